@@ -1,0 +1,31 @@
+#include "automation/command_text.hpp"
+
+namespace telmon::automation {
+
+namespace {
+constexpr std::string_view kScriptRelativePath =
+    "Library/Application Support/Blackmagic Design/DaVinci Resolve/Fusion/Scripts/Utility/Telmon Captions.lua";
+}  // namespace
+
+std::string scriptPath(std::string_view homeDirectory) {
+  std::string path(homeDirectory);
+  // One separator between the two, also when the home directory is "/".
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += kScriptRelativePath;
+  return path;
+}
+
+std::string commandText(std::string_view scriptPath) {
+  // Both escapes in one walk give the same text as the two passes in order
+  // (backslashes, then quotes): a backslash never becomes a quote, and the
+  // backslash put before a quote is not doubled again.
+  std::string command = "dofile(\"";
+  for (char c : scriptPath) {
+    if (c == '\\' || c == '"') command += '\\';
+    command += c;
+  }
+  command += "\")";
+  return command;
+}
+
+}  // namespace telmon::automation

@@ -1,0 +1,16 @@
+#pragma once
+// The plug-in script's place and the Lua command that runs it.
+
+#include <string>
+#include <string_view>
+
+namespace telmon::automation {
+
+// The plug-in script under the given home directory.
+std::string scriptPath(std::string_view homeDirectory);
+
+// `dofile("<path>")`, the path escaped for a Lua string literal: backslashes
+// doubled first, then double quotes preceded by a backslash.
+std::string commandText(std::string_view scriptPath);
+
+}  // namespace telmon::automation

@@ -1,0 +1,81 @@
+#include "automation/console.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "automation/launch_error.hpp"
+#include "automation/sentences.hpp"
+#include "platform/element_queries.hpp"
+
+namespace telmon::automation {
+
+using namespace platform;
+
+namespace {
+
+// Resolve's English menu titles, pressed in this order.
+constexpr std::array<std::string_view, 2> kMenuPath{"Workspace", "Console"};
+
+constexpr double kPauseAfterPress = 0.25;
+constexpr int kLooksForWindow = 50;
+constexpr double kPauseBetweenLooks = 0.1;
+
+bool isConsoleWindow(Platform& platform, Borrowed<Element> window) {
+  const ElementList windowChildren = children(platform, window);
+  int textAreas = 0;
+  // Every child is counted: a third text area anywhere disqualifies the window.
+  for (std::size_t index = 0; index < windowChildren.size(); ++index) {
+    if (role(platform, windowChildren[index]) == "AXTextArea") ++textAreas;
+  }
+  return textAreas == 2;
+}
+
+// The menu item titled `wanted` under `current`, with its own reference, or
+// nothing. A lone "AXMenu" child is looked through, so a menu-bar item's
+// items are found under its one menu.
+Owned<Element> findMenuItem(Platform& platform, Borrowed<Element> current, std::string_view wanted) {
+  ElementList candidates = children(platform, current);
+  if (candidates.size() == 1 && role(platform, candidates[0]) == "AXMenu") {
+    candidates = children(platform, candidates[0]);
+  }
+  for (std::size_t index = 0; index < candidates.size(); ++index) {
+    if (title(platform, candidates[index]) == wanted) return candidates.keep(index);
+  }
+  return {};
+}
+
+}  // namespace
+
+Owned<Element> console(Platform& platform, Borrowed<Element> application) {
+  const ElementList appWindows = windows(platform, application);
+  for (std::size_t index = 0; index < appWindows.size(); ++index) {
+    if (isConsoleWindow(platform, appWindows[index])) return appWindows.keep(index);
+  }
+  return {};
+}
+
+Owned<Element> openConsole(Platform& platform, Borrowed<Element> application) {
+  if (Owned<Element> alreadyOpen = console(platform, application)) return alreadyOpen;
+
+  Owned<Element> current = menuBar(platform, application);
+  if (!current) throw LaunchError(std::string(sentences::kMenuBarUnavailable));
+
+  for (std::string_view menuTitle : kMenuPath) {
+    Owned<Element> item = findMenuItem(platform, current, menuTitle);
+    if (!item) throw LaunchError(std::string(sentences::kMenuPathNotFound));
+    if (platform.performAction(item.get(), "AXPress") != kSuccess) {
+      throw LaunchError(std::string(sentences::kCouldNotOpenConsole));
+    }
+    pause(platform, kPauseAfterPress);
+    current = std::move(item);
+  }
+
+  for (int look = 0; look < kLooksForWindow; ++look) {
+    if (Owned<Element> opened = console(platform, application)) return opened;
+    pause(platform, kPauseBetweenLooks);
+  }
+  throw LaunchError(std::string(sentences::kConsoleDidNotOpen));
+}
+
+}  // namespace telmon::automation

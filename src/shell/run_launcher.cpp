@@ -1,0 +1,40 @@
+#include "shell/run_launcher.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "automation/launch.hpp"
+#include "automation/launch_error.hpp"
+#include "shell/failure_alert.hpp"
+#include "shell/version.hpp"
+
+namespace telmon::shell {
+
+namespace {
+constexpr int kSuccessStatus = 0;
+constexpr int kFailureStatus = 1;
+}  // namespace
+
+int runLauncher(platform::Platform& platform, std::span<const std::string> arguments, std::ostream& standardOutput) {
+  // First of all, so that not even the version probe shows a Dock icon.
+  platform.setAccessoryActivationPolicy();
+
+  // The program's own path is compared like every other argument.
+  if (std::ranges::find(arguments, "--check") != arguments.end()) {
+    standardOutput << kVersionLine << '\n';
+    standardOutput.flush();
+    return kSuccessStatus;
+  }
+
+  try {
+    automation::launch(platform);
+    return kSuccessStatus;
+  } catch (const automation::LaunchError& failure) {
+    showFailureAlert(platform, failure.message());
+  } catch (const std::exception& failure) {
+    showFailureAlert(platform, failure.what());
+  }
+  return kFailureStatus;
+}
+
+}  // namespace telmon::shell

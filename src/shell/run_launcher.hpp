@@ -1,0 +1,17 @@
+#pragma once
+// The launcher's whole run, whatever the desktop behind it: set-up, the
+// version probe or one launch, and the failure alert. Returns the exit status.
+
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace telmon::shell {
+
+// `arguments` is the full argument list, the program's own path first.
+int runLauncher(platform::Platform& platform, std::span<const std::string> arguments,
+                std::ostream& standardOutput);
+
+}  // namespace telmon::shell
