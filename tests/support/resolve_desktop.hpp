@@ -3,6 +3,8 @@
 // Console closed but reachable through "Workspace" → "Console", the plug-in
 // script installed. Each test changes only what its case is about.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,6 +74,14 @@ LaunchRun runLauncher(Desktop desktop, std::vector<std::string> arguments = {kPr
 // The journal's lines of the given calls, in order.
 std::vector<std::string> linesOf(const simulated::Journal& journal, std::initializer_list<Call> calls);
 std::vector<std::string> allLines(const simulated::Journal& journal);
+
+// Names each case of a table after its `name` field.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
 
 // The one alert line the journal holds for `sentence`.
 std::string alertLine(std::string_view sentence);
