@@ -58,7 +58,7 @@ for source in "${sources[@]}"; do
   [[ -f "${source}" ]] || fail "missing ${source}"
   echo "checking ${source}"
   clang++ -x objective-c++ -std=c++20 -fsyntax-only -fno-objc-arc \
-    -Werror -Wall -Wextra \
+    -Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor \
     "${gnustep_flags[@]}" \
     -isystem "${objc_runtime_headers}" \
     -I src \
@@ -71,7 +71,7 @@ done
 build_dir="$(mktemp -d)"
 trap 'rm -rf "${build_dir}"' EXIT
 echo "building tests/macos-check/utf_conversion_test.cpp"
-clang++ -std=c++20 -Werror -Wall -Wextra -I src \
+clang++ -std=c++20 -Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor -I src \
   -o "${build_dir}/utf_conversion_test" tests/macos-check/utf_conversion_test.cpp ||
   fail "utf_conversion_test.cpp does not compile"
 "${build_dir}/utf_conversion_test" || fail "the UTF conversion test failed"

@@ -18,9 +18,7 @@
 #include <stdint.h>
 #include <sys/types.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
+extern "C" {  // the check compiles Objective-C++ only
 
 // ---- Core Foundation
 
@@ -50,7 +48,7 @@ typedef struct {
   CFIndex length;
 } CFRange;
 
-enum { kCFStringEncodingUTF8 = 0x08000100 };
+enum CFStringBuiltInEncodings : CFStringEncoding { kCFStringEncodingUTF8 = 0x08000100 };
 
 extern const CFAllocatorRef kCFAllocatorDefault;
 extern const CFBooleanRef kCFBooleanTrue;
@@ -88,10 +86,10 @@ void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer);
 
 typedef const struct __AXUIElement* AXUIElementRef;
 typedef const struct __AXValue* AXValueRef;
-typedef int32_t AXError;
-enum { kAXErrorSuccess = 0 };
-typedef UInt32 AXValueType;
-enum { kAXValueTypeCGSize = 2 };
+// Real enum types, as on a Mac, so that mixing them up with plain integers
+// fails here as it would there.
+enum AXError : int32_t { kAXErrorSuccess = 0 };
+enum AXValueType : UInt32 { kAXValueTypeCGSize = 2 };
 
 Boolean AXIsProcessTrusted(void);
 AXUIElementRef AXUIElementCreateApplication(pid_t pid);
@@ -117,9 +115,7 @@ typedef struct CGSize CGSize;
 CGEventRef CGEventCreateKeyboardEvent(CGEventSourceRef source, CGKeyCode virtualKey, bool keyDown);
 void CGEventPostToPid(pid_t pid, CGEventRef event);
 
-#ifdef __cplusplus
 }  // extern "C"
-#endif
 
 // ---- AppKit and Foundation methods GNUstep does not have
 
