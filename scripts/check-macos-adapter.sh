@@ -27,15 +27,16 @@ for tool in clang++ gnustep-config gcc; do
     fail "'${tool}' not found (install Debian's clang, libgnustep-gui-dev and gnustep-make)"
 done
 
-# GNUstep's flags, minus what does not belong in a syntax check: dependency
-# files (-MMD/-MP would write .d files here) and the current directory as an
-# include path. Its header directories become system directories, so that
-# warnings inside GNUstep's own headers do not count against the adapter.
+# GNUstep's flags, minus what does not belong in this check: dependency files
+# (-MMD/-MP would write .d files here), the current directory as an include
+# path, and its warning switches (-Wno-import among them), so that the
+# warnings are exactly those of the Mac build. Its header directories become
+# system directories: warnings inside GNUstep's own headers are not ours.
 gnustep_flags=()
 read -r -a raw_flags <<<"$(gnustep-config --objc-flags)"
 for flag in "${raw_flags[@]}"; do
   case "${flag}" in
-    -MMD | -MP | -I.) ;;
+    -MMD | -MP | -I. | -W*) ;;
     -I*) gnustep_flags+=(-isystem "${flag#-I}") ;;
     *) gnustep_flags+=("${flag}") ;;
   esac
@@ -44,6 +45,10 @@ done
 objc_runtime_headers="$(gcc -print-file-name=include)"
 [[ -f "${objc_runtime_headers}/objc/objc.h" ]] ||
   fail "no Objective-C runtime headers under ${objc_runtime_headers} (gnustep-make's gobjc brings them)"
+
+# The warning set telmon_warnings() applies in the top-level CMakeLists.txt,
+# which the Mac build uses for the adapter too; keep the two the same.
+warnings=(-Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor)
 
 declarations="tests/macos-check/apple_declarations.h"
 [[ -f "${declarations}" ]] || fail "missing ${declarations}"
@@ -58,7 +63,7 @@ for source in "${sources[@]}"; do
   [[ -f "${source}" ]] || fail "missing ${source}"
   echo "checking ${source}"
   clang++ -x objective-c++ -std=c++20 -fsyntax-only -fno-objc-arc \
-    -Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor \
+    "${warnings[@]}" \
     "${gnustep_flags[@]}" \
     -isystem "${objc_runtime_headers}" \
     -I src \
@@ -71,7 +76,7 @@ done
 build_dir="$(mktemp -d)"
 trap 'rm -rf "${build_dir}"' EXIT
 echo "building tests/macos-check/utf_conversion_test.cpp"
-clang++ -std=c++20 -Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor -I src \
+clang++ -std=c++20 "${warnings[@]}" -I src \
   -o "${build_dir}/utf_conversion_test" tests/macos-check/utf_conversion_test.cpp ||
   fail "utf_conversion_test.cpp does not compile"
 "${build_dir}/utf_conversion_test" || fail "the UTF conversion test failed"
