@@ -10,6 +10,8 @@
 namespace telmon::testing {
 namespace {
 
+using testing::PrintTo;  // table cases print as their names
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 namespace sentences = automation::sentences;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,13 @@ struct CaseName {
     return info.param.name;
   }
 };
+
+// Cases of a table print as their name rather than as bytes.
+template <class Case>
+  requires requires(const Case& c) { std::string_view(c.name); }
+void PrintTo(const Case& tableCase, std::ostream* out) {
+  *out << tableCase.name;
+}
 
 // The one alert line the journal holds for `sentence`.
 std::string alertLine(std::string_view sentence);
