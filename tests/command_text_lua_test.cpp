@@ -1,1 +1,86 @@
+// The command typed into Resolve's Console is Lua 5.1 source. Each case runs
+// it through a real Lua 5.1 (LuaJIT) with `dofile` replaced by a recorder:
+// it must compile and call `dofile` once with exactly the script's path.
+
 #include <gtest/gtest.h>
+
+#include <lua.hpp>
+#include <memory>
+
+#include "automation/command_text.hpp"
+#include "support/resolve_desktop.hpp"
+
+namespace telmon::testing {
+namespace {
+
+using testing::PrintTo;  // table cases print as their names
+
+struct LuaRun {
+  std::string error;
+  std::vector<std::string> dofileArguments;
+};
+
+int recordDofile(lua_State* lua) {
+  auto* arguments = static_cast<std::vector<std::string>*>(lua_touserdata(lua, lua_upvalueindex(1)));
+  std::size_t length = 0;
+  const char* argument = luaL_checklstring(lua, 1, &length);
+  arguments->emplace_back(argument, length);
+  return 0;
+}
+
+LuaRun runAsConsoleWould(const std::string& command) {
+  LuaRun run;
+  const std::unique_ptr<lua_State, decltype(&lua_close)> lua(luaL_newstate(), &lua_close);
+  lua_pushlightuserdata(lua.get(), &run.dofileArguments);
+  lua_pushcclosure(lua.get(), recordDofile, 1);
+  lua_setglobal(lua.get(), "dofile");
+  if (luaL_loadbuffer(lua.get(), command.data(), command.size(), "=console") != 0 ||
+      lua_pcall(lua.get(), 0, 0, 0) != 0) {
+    run.error = lua_tostring(lua.get(), -1);
+  }
+  return run;
+}
+
+struct HomeCase {
+  const char* name;
+  std::string home;
+};
+
+class CommandTextTest : public ::testing::TestWithParam<HomeCase> {};
+
+TEST_P(CommandTextTest, LuaRunsTheScriptAtExactlyItsPath) {
+  const std::string path = automation::scriptPath(GetParam().home);
+  const LuaRun run = runAsConsoleWould(automation::commandText(path));
+  EXPECT_EQ(run.error, "");
+  ASSERT_EQ(run.dofileArguments.size(), 1U);
+  EXPECT_EQ(run.dofileArguments[0], path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Homes, CommandTextTest,
+    ::testing::Values(HomeCase{"Plain", "/Users/editor"},
+                      HomeCase{"SpacesAndUnicode", "/Users/Zoë Ångström 编辑 \u00B7 \U0001F3AC"},
+                      HomeCase{"QuoteThenBackslash", "/Users/a\"b\\c"},
+                      HomeCase{"SeveralOfEach", "/Users/\"\"\\\\x\\\"y\"\\"},
+                      HomeCase{"EndingInBackslash", "/Users/editor\\"},
+                      HomeCase{"LuaLookalikes", "/Users/e\")os.exit(1)--[[ ]] \\n \\0 \\'"},
+                      HomeCase{"Tab", "/Users/a\tb"},
+                      HomeCase{"Root", "/"}),
+    CaseName());
+
+TEST(CommandText, FramingAndEscapesAreExact) {
+  EXPECT_EQ(automation::commandText("/Users/editor/x.lua"), "dofile(\"/Users/editor/x.lua\")");
+  // The quote gets one backslash before it; the backslash after it is doubled.
+  EXPECT_EQ(automation::commandText("/U/a\"b\\c"), "dofile(\"/U/a\\\"b\\\\c\")");
+  EXPECT_EQ(automation::commandText("\\\""), "dofile(\"\\\\\\\"\")");
+}
+
+TEST(ScriptPath, OneSeparatorBetweenHomeAndTheRelativePath) {
+  EXPECT_EQ(automation::scriptPath(kHome), kScript);
+  EXPECT_EQ(automation::scriptPath("/Users/editor/"), kScript);
+  EXPECT_EQ(automation::scriptPath("/"),
+            "/Library/Application Support/Blackmagic Design/DaVinci Resolve/Fusion/Scripts/Utility/Telmon Captions.lua");
+}
+
+}  // namespace
+}  // namespace telmon::testing
