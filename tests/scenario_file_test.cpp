@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "automation/sentences.hpp"
 #include "platform/simulated/scenario_file.hpp"
 #include "support/resolve_desktop.hpp"
@@ -134,8 +136,11 @@ std::string quoted(const std::string& text) {
 
 ProcessRun runExecutable(const std::optional<std::string>& scenario, const std::string& arguments = "") {
   const std::filesystem::path directory = ::testing::TempDir();
-  const std::filesystem::path out = directory / "launcher.out";
-  const std::filesystem::path err = directory / "launcher.err";
+  // ctest runs tests side by side, each in a process of its own.
+  static int runs = 0;
+  const std::string stem = "launcher-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
+  const std::filesystem::path out = directory / (stem + ".out");
+  const std::filesystem::path err = directory / (stem + ".err");
   const std::string environment =
       scenario ? "TELMON_SIMULATED_DESKTOP=" + quoted(*scenario) : std::string("unset TELMON_SIMULATED_DESKTOP;");
   const std::string command = (scenario ? "env " : "") + environment + " " + quoted(TELMON_LAUNCHER_PATH) + " " +
@@ -197,7 +202,8 @@ TEST(Executable, VersionProbePrintsOnlyTheVersionLine) {
 }
 
 TEST(Executable, MalformedScenarioIsOneLineAndStatusTwo) {
-  const std::filesystem::path bad = std::filesystem::path(::testing::TempDir()) / "broken scenario.json";
+  const std::filesystem::path bad =
+      std::filesystem::path(::testing::TempDir()) / ("broken scenario " + std::to_string(::getpid()) + ".json");
   std::ofstream(bad) << "{\"runningApplications\": [{\"pid\": \"4242\"}]}";
   const ProcessRun run = runExecutable(bad.string());
   EXPECT_EQ(run.status, 2);

@@ -223,7 +223,10 @@ ResultCode SimulatedPlatform::setAttributeTrue(RawRef element, std::string_view 
 }
 
 ResultCode SimulatedPlatform::setAttributeText(RawRef element, std::string_view name, std::string_view text) {
-  return write(element, name, "\"" + std::string(text) + "\"", Value{std::string(text)});
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "..." + std::string at -O2.
+  std::string shown(1, '"');
+  shown.append(text).push_back('"');
+  return write(element, name, shown, Value{std::string(text)});
 }
 
 ValueKind SimulatedPlatform::kindOf(RawRef value) {
@@ -265,7 +268,7 @@ RawRef SimulatedPlatform::runningApplications() {
 }
 
 namespace {
-std::string recordName(std::size_t index) { return "#" + std::to_string(index); }
+std::string recordName(std::size_t index) { return std::string(1, '#').append(std::to_string(index)); }
 }  // namespace
 
 std::optional<std::string> SimulatedPlatform::bundleIdentifier(RawRef app) {
