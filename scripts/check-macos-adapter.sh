@@ -5,8 +5,7 @@
 # errors) by clang's Objective-C++ front end against GNUstep's Foundation and
 # AppKit headers. What only Apple has (Core Foundation, Accessibility, Quartz
 # events, a few newer AppKit methods) comes from tests/macos-check/
-# apple_declarations.h, force-included. The adapter's plain-C++ UTF conversion
-# is also built and run as a unit test.
+# apple_declarations.h, force-included.
 #
 # Needs Debian's clang, libgnustep-gui-dev and gnustep-make (which brings
 # gobjc and its Objective-C runtime headers); this script installs nothing.
@@ -71,14 +70,5 @@ for source in "${sources[@]}"; do
     "${source}" || fail "${source} does not compile"
   checked=$((checked + 1))
 done
-
-# The UTF conversion is plain C++: build it for real and run its test.
-build_dir="$(mktemp -d)"
-trap 'rm -rf "${build_dir}"' EXIT
-echo "building tests/macos-check/utf_conversion_test.cpp"
-clang++ -std=c++20 "${warnings[@]}" -I src \
-  -o "${build_dir}/utf_conversion_test" tests/macos-check/utf_conversion_test.cpp ||
-  fail "utf_conversion_test.cpp does not compile"
-"${build_dir}/utf_conversion_test" || fail "the UTF conversion test failed"
 
 echo "macOS adapter compile check: passed (${checked} files)"

@@ -14,7 +14,7 @@
 
 #include "platform/macos/apple_frameworks.hpp"
 #include "platform/macos/cf_handle.hpp"
-#include "platform/macos/utf_conversion.hpp"
+#include "platform/utf_conversion.hpp"
 
 namespace telmon::platform::macos {
 namespace {

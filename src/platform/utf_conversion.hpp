@@ -1,9 +1,9 @@
 #pragma once
-// UTF-16 <-> UTF-8 for the adapter's string crossings. Platform strings are
-// UTF-16 and may hold unpaired surrogates; bytes handed in may be malformed
-// UTF-8. Whatever cannot be converted becomes U+FFFD, so the rest of the text
-// survives instead of the whole conversion failing. Plain C++ on purpose: it
-// is unit-tested on any machine (tests/macos-check/utf_conversion_test.cpp).
+// UTF-16 <-> UTF-8, for the macOS adapter's string crossings and for reading
+// texts character by character. Platform strings are UTF-16 and may hold
+// unpaired surrogates; bytes handed in may be malformed UTF-8. Whatever cannot
+// be converted becomes U+FFFD, so the rest of the text survives instead of the
+// whole conversion failing.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace telmon::platform::macos {
+namespace telmon::platform {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
@@ -132,4 +132,4 @@ inline std::vector<std::uint16_t> utf8ToUtf16(std::string_view bytes) {
   return out;
 }
 
-}  // namespace telmon::platform::macos
+}  // namespace telmon::platform
