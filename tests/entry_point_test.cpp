@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <stdexcept>
+
 #include "automation/sentences.hpp"
+#include "shell/run_launcher.hpp"
 #include "support/resolve_desktop.hpp"
 
 namespace telmon::testing {
@@ -85,6 +89,27 @@ TEST(EntryPoint, FailureShowsOneAlertInFrontThenExitsOne) {
   EXPECT_EQ(lines[lines.size() - 2], "activate ignoring other apps");
   EXPECT_EQ(lines.back(), alertLine(automation::sentences::kResolveNotRunning));
   EXPECT_EQ(linesOf(run.journal, {Call::Alert}).size(), 1U);
+}
+
+// A desktop whose accessibility service breaks down in the middle of the
+// menu path, with an error of its own rather than a LaunchError.
+class BreakingDesktop : public simulated::SimulatedPlatform {
+ public:
+  using SimulatedPlatform::SimulatedPlatform;
+  platform::ResultCode performAction(platform::RawRef element, std::string_view action) override {
+    if (action == "AXPress") throw std::runtime_error("The accessibility service stopped answering.");
+    return SimulatedPlatform::performAction(element, action);
+  }
+};
+
+TEST(EntryPoint, OtherFailureShowsItsOwnDescriptionAndReleasesEverything) {
+  BreakingDesktop platform(resolveDesktop());
+  std::ostringstream output;
+  const std::vector<std::string> arguments{kProgramPath};
+  EXPECT_EQ(shell::runLauncher(platform, arguments, output), 1);
+  EXPECT_THAT(linesOf(platform.journal(), {Call::Alert}),
+              ElementsAre(alertLine("The accessibility service stopped answering.")));
+  EXPECT_EQ(platform.liveObjects(), 0);
 }
 
 }  // namespace

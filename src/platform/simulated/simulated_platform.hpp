@@ -13,7 +13,7 @@
 
 namespace telmon::simulated {
 
-class SimulatedPlatform final : public platform::Platform {
+class SimulatedPlatform : public platform::Platform {
  public:
   explicit SimulatedPlatform(Desktop desktop);
   ~SimulatedPlatform() override;
