@@ -26,15 +26,15 @@ namespace sentences = automation::sentences;
 // Child roles, with three special ones: "?" cannot be read (the failed read
 // still stores "AXTextArea"), "#" is a number, "nested" is a group holding two
 // text areas.
-using WindowSpec = std::vector<std::string>;
+using WindowShape = std::vector<std::string>;
 
 struct ConsoleLookCase {
   const char* name;
-  std::vector<WindowSpec> windows;
+  std::vector<WindowShape> windows;
   std::optional<std::string> expected;  // the window found, by title
 };
 
-Desktop desktopWithWindows(const std::vector<WindowSpec>& windows) {
+Desktop desktopWithWindows(const std::vector<WindowShape>& windows) {
   Desktop desktop = resolveDesktop();
   desktop.nodes[kApp].windows.clear();
   for (std::size_t w = 0; w < windows.size(); ++w) {

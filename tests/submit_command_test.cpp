@@ -29,27 +29,27 @@ const std::string kCommand = automation::commandText(kScript);
 
 // A text area's "AXSize": a height, or nothing for a read that fails (and
 // still stores a size of height 1).
-struct TextAreaSpec {
+struct TextAreaShape {
   std::optional<double> height;
   double width = 640;
 };
 
 struct ChoiceCase {
   const char* name;
-  std::vector<TextAreaSpec> textAreas;
+  std::vector<TextAreaShape> textAreas;
   int chosen;
   std::vector<int> sizeReads;  // which text areas' sizes are read, in order
 };
 
-Desktop consoleWithTextAreas(const std::vector<TextAreaSpec>& textAreas) {
+Desktop consoleWithTextAreas(const std::vector<TextAreaShape>& textAreas) {
   Desktop desktop = resolveDesktopWithConsoleOpen();
   desktop.nodes[kConsole].children = {"console-toolbar"};
   for (std::size_t index = 0; index < textAreas.size(); ++index) {
     const std::string node = "ta" + std::to_string(index);
     addTextArea(desktop, kConsole, node, 0);
-    const TextAreaSpec& spec = textAreas[index];
+    const TextAreaShape& area = textAreas[index];
     desktop.nodes[node].attributes["AXSize"] =
-        spec.height ? ProgrammedRead{0, sizeValue(spec.width, *spec.height)} : failedRead(-25204, sizeValue(1, 1));
+        area.height ? ProgrammedRead{0, sizeValue(area.width, *area.height)} : failedRead(-25204, sizeValue(1, 1));
   }
   return desktop;
 }
