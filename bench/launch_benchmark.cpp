@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/macos/macos_facts.hpp"
 #include "automation/command_text.hpp"
 #include "automation/console.hpp"
 #include "platform/handle.hpp"
@@ -146,7 +147,7 @@ void setRole(Desktop& desktop, const std::string& node, const char* role) {
 Desktop grownDesktop(int windows, int children, bool consoleLast) {
   Desktop desktop;
   desktop.homeDirectory = kHome;
-  desktop.existingPaths.insert(automation::scriptPath(kHome));
+  desktop.existingPaths.insert(automation::scriptPath(kHome, platform::macos::kScriptRelativePath));
   desktop.runningApplications.push_back({kResolveId, std::nullopt, kResolvePid, "resolve"});
   for (int window = 0; window < windows; ++window) {
     const std::string windowName = "w" + std::to_string(window);

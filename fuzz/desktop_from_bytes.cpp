@@ -1,5 +1,7 @@
 #include "desktop_from_bytes.hpp"
 
+#include "platform/macos/macos_facts.hpp"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -306,7 +308,7 @@ Desktop desktopFromBytes(std::span<const std::uint8_t> bytes) {
   }
   const std::size_t nodeCount = in.count(kMaxNodes);
   desktop.homeDirectory = in.text();
-  if ((header & kScriptExists) != 0) desktop.existingPaths.insert(automation::scriptPath(desktop.homeDirectory));
+  if ((header & kScriptExists) != 0) desktop.existingPaths.insert(automation::scriptPath(desktop.homeDirectory, platform::macos::kScriptRelativePath));
   const std::size_t extraPaths = in.count(kMaxExtraPaths);
   for (std::size_t index = 0; index < extraPaths; ++index) desktop.existingPaths.insert(in.text());
 
@@ -450,7 +452,7 @@ class Writer {
 
 std::vector<std::uint8_t> bytesFromDesktop(const Desktop& desktop) {
   Writer out(desktop);
-  const std::string script = automation::scriptPath(desktop.homeDirectory);
+  const std::string script = automation::scriptPath(desktop.homeDirectory, platform::macos::kScriptRelativePath);
   std::vector<std::string> extraPaths;
   for (const std::string& path : desktop.existingPaths) {
     if (path != script) extraPaths.push_back(path);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/macos/macos_facts.hpp"
 #include "automation/blank_text.hpp"
 #include "automation/command_text.hpp"
 #include "automation/sentences.hpp"
@@ -203,6 +204,7 @@ void check(const Run& run) {
     for (std::string_view known : sentences::kAll) {
       if (journal[alerts[0]].text == alertLine(known)) sentence = known;
     }
+    if (journal[alerts[0]].text == alertLine(platform::macos::kNoPermission)) sentence = platform::macos::kNoPermission;
     if (!sentence) breach(run, "an alert that is not one of the launcher's sentences");
     if (alerts[0] != journal.size() - 1) breach(run, "the desktop was used after the alert");
     if (activations.size() != 1 || activations[0] + 1 != alerts[0]) {
@@ -214,7 +216,7 @@ void check(const Run& run) {
   const auto ended = [&](std::string_view wanted) { return sentence && *sentence == wanted; };
 
   const simulated::RunningApplication* resolve = chosenResolve(input);
-  if (!input.trusted != ended(sentences::kNoPermission)) breach(run, "permission and its sentence disagree");
+  if (!input.trusted != ended(platform::macos::kNoPermission)) breach(run, "permission and its sentence disagree");
   if (input.trusted && (resolve == nullptr) != ended(sentences::kResolveNotRunning)) {
     breach(run, "Resolve's presence and its sentence disagree");
   }
@@ -234,7 +236,7 @@ void check(const Run& run) {
   }
 
   // ---- The script: only its own path is asked about.
-  const std::string script = automation::scriptPath(input.homeDirectory);
+  const std::string script = automation::scriptPath(input.homeDirectory, platform::macos::kScriptRelativePath);
   const std::string command = automation::commandText(script);
   const bool installed = input.existingPaths.contains(script);
   for (const auto& entry : journal) {
@@ -348,7 +350,7 @@ void check(const Run& run) {
     allowed = &sums.pluginWindow;
   } else if (throughConsole) {
     allowed = &sums.submitted;
-  } else if (ended(sentences::kNoPermission) || ended(sentences::kResolveNotRunning)) {
+  } else if (ended(platform::macos::kNoPermission) || ended(sentences::kResolveNotRunning)) {
     allowed = &sums.beforeSettle;
   } else if (ended(sentences::kMenuBarUnavailable)) {
     allowed = &sums.menuBar;

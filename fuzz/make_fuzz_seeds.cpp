@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/macos/macos_facts.hpp"
 #include "automation/command_text.hpp"
 #include "desktop_from_bytes.hpp"
 #include "platform/simulated/scenario_file.hpp"
@@ -89,7 +90,7 @@ std::map<std::string, std::vector<std::pair<std::string, Variant>>> variants() {
            {"awkward-home",
             [](Desktop& d) {
               d.homeDirectory = "/Users/Jo \"Q\" O'Brien\\x \u00E9\U0001F3AC";
-              d.existingPaths = {automation::scriptPath(d.homeDirectory)};
+              d.existingPaths = {automation::scriptPath(d.homeDirectory, platform::macos::kScriptRelativePath)};
             }},
            {"focus-refused", [](Desktop& d) { d.nodes["command-line"].writes["AXFocused"] = simulated::kCannotComplete; }},
            {"value-refused", [](Desktop& d) { d.nodes["command-line"].writes["AXValue"] = simulated::kCannotComplete; }},

@@ -7,6 +7,7 @@
 #include <lua.hpp>
 #include <memory>
 
+#include "platform/macos/macos_facts.hpp"
 #include "automation/command_text.hpp"
 #include "support/resolve_desktop.hpp"
 
@@ -49,7 +50,7 @@ struct HomeCase {
 class CommandTextTest : public ::testing::TestWithParam<HomeCase> {};
 
 TEST_P(CommandTextTest, LuaRunsTheScriptAtExactlyItsPath) {
-  const std::string path = automation::scriptPath(GetParam().home);
+  const std::string path = automation::scriptPath(GetParam().home, platform::macos::kScriptRelativePath);
   const LuaRun run = runAsConsoleWould(automation::commandText(path));
   EXPECT_EQ(run.error, "");
   ASSERT_EQ(run.dofileArguments.size(), 1U);
@@ -76,9 +77,9 @@ TEST(CommandText, FramingAndEscapesAreExact) {
 }
 
 TEST(ScriptPath, OneSeparatorBetweenHomeAndTheRelativePath) {
-  EXPECT_EQ(automation::scriptPath(kHome), kScript);
-  EXPECT_EQ(automation::scriptPath("/Users/editor/"), kScript);
-  EXPECT_EQ(automation::scriptPath("/"),
+  EXPECT_EQ(automation::scriptPath(kHome, platform::macos::kScriptRelativePath), kScript);
+  EXPECT_EQ(automation::scriptPath("/Users/editor/", platform::macos::kScriptRelativePath), kScript);
+  EXPECT_EQ(automation::scriptPath("/", platform::macos::kScriptRelativePath),
             "/Library/Application Support/Blackmagic Design/DaVinci Resolve/Fusion/Scripts/Utility/Telmon Captions.lua");
 }
 

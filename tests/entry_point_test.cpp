@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/macos/macos_facts.hpp"
 #include "automation/sentences.hpp"
 #include "shell/run_launcher.hpp"
 #include "support/resolve_desktop.hpp"
@@ -47,7 +48,7 @@ TEST_P(ArgumentsTest, OnlyTheExactArgumentAnywhereAsksForTheVersion) {
     EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.standardOutput, IsEmpty());
     EXPECT_THAT(linesOf(run.journal, {Call::Trusted, Call::Alert}),
-                ElementsAre("trusted? no", alertLine(automation::sentences::kNoPermission)));
+                ElementsAre("trusted? no", alertLine(platform::macos::kNoPermission)));
   }
   EXPECT_EQ(run.liveObjects, 0);
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/macos/macos_facts.hpp"
 #include "automation/sentences.hpp"
 #include "support/resolve_desktop.hpp"
 
@@ -32,7 +33,7 @@ TEST(LaunchSequence, WithoutPermissionNothingElseIsAsked) {
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(allLines(run.journal),
               ElementsAre("activation-policy accessory", "trusted? no", "activate ignoring other apps",
-                          alertLine(sentences::kNoPermission)));
+                          alertLine(platform::macos::kNoPermission)));
 }
 
 TEST(LaunchSequence, SentencesAreExactlyAsShownToTheUser) {
@@ -40,10 +41,10 @@ TEST(LaunchSequence, SentencesAreExactlyAsShownToTheUser) {
   auto characters = [](std::string_view utf8) {
     return std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
   };
-  EXPECT_EQ(characters(sentences::kNoPermission), 196);
+  EXPECT_EQ(characters(platform::macos::kNoPermission), 196);
   EXPECT_EQ(characters(sentences::kResolveNotRunning), 80);
-  EXPECT_NE(sentences::kNoPermission.find(" \xE2\x86\x92 Privacy & Security \xE2\x86\x92 "), std::string_view::npos);
-  EXPECT_NE(sentences::kNoPermission.find("Resolve's visible"), std::string_view::npos);
+  EXPECT_NE(platform::macos::kNoPermission.find(" \xE2\x86\x92 Privacy & Security \xE2\x86\x92 "), std::string_view::npos);
+  EXPECT_NE(platform::macos::kNoPermission.find("Resolve's visible"), std::string_view::npos);
 }
 
 struct RecordsCase {

@@ -243,6 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
                    sentences::kCouldNotPressReturn,
                    {kRaise, kFocus, kType, "create-key-event 36 down", "post-key-event 36 down to 4242",
                     "create-key-event 36 up -> none"}},
+        // Return that could reach another process is not sent: the first
+        // refused post ends the launch, and no key-up follows it.
+        ActionCase{"ReturnCannotBeDeliveredToResolveAlone", [](Desktop& d) { d.keyPostResult = -25200; },
+                   sentences::kCouldNotPressReturn,
+                   {kRaise, kFocus, kType, "create-key-event 36 down", "post-key-event 36 down to 4242 -> -25200"}},
         ActionCase{"ScriptMissing", [](Desktop& d) { d.existingPaths.clear(); }, sentences::kNotInstalled, {}}),
     CaseName());
 

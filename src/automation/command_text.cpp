@@ -2,16 +2,11 @@
 
 namespace telmon::automation {
 
-namespace {
-constexpr std::string_view kScriptRelativePath =
-    "Library/Application Support/Blackmagic Design/DaVinci Resolve/Fusion/Scripts/Utility/Telmon Captions.lua";
-}  // namespace
-
-std::string scriptPath(std::string_view homeDirectory) {
+std::string scriptPath(std::string_view homeDirectory, std::string_view relativePath) {
   std::string path(homeDirectory);
   // One separator between the two, also when the home directory is "/".
   if (!path.empty() && path.back() != '/') path += '/';
-  path += kScriptRelativePath;
+  path += relativePath;
   return path;
 }
 

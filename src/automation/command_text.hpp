@@ -6,8 +6,9 @@
 
 namespace telmon::automation {
 
-// The plug-in script under the given home directory.
-std::string scriptPath(std::string_view homeDirectory);
+// The plug-in script: its path relative to the home directory (a fact of
+// the system) under the given home directory.
+std::string scriptPath(std::string_view homeDirectory, std::string_view relativePath);
 
 // `dofile("<path>")`, the path escaped for a Lua string literal: backslashes
 // doubled first, then double quotes preceded by a backslash.

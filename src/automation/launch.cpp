@@ -1,6 +1,5 @@
 #include "automation/launch.hpp"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -17,21 +16,16 @@ using namespace platform;
 
 namespace {
 
-// Compared in this order; the first record in the workspace's list that
-// matches either wins, whichever edition it is.
-constexpr std::array<std::string_view, 2> kResolveBundleIdentifiers{
-    "com.blackmagic-design.DaVinciResolve",
-    "com.blackmagic-design.DaVinciResolveLite",
-};
-
 // Upper-case words, one blank, U+00B7 MIDDLE DOT.
 constexpr std::string_view kPluginWindowTitlePrefix = "TELMON CAPTIONS \u00B7";
 
 constexpr double kSettleSeconds = 0.5;
 
-bool isResolve(const std::optional<std::string>& bundleIdentifier) {
+// The first record in the workspace's list whose identifier is any of the
+// system's wins, whichever edition it is.
+bool isResolve(const SystemFacts& system, const std::optional<std::string>& bundleIdentifier) {
   if (!bundleIdentifier) return false;
-  for (std::string_view identifier : kResolveBundleIdentifiers) {
+  for (std::string_view identifier : system.resolveIdentifiers) {
     if (*bundleIdentifier == identifier) return true;
   }
   return false;
@@ -40,9 +34,10 @@ bool isResolve(const std::optional<std::string>& bundleIdentifier) {
 Owned<RunningApp> findRunningResolve(Platform& platform) {
   auto records = Owned<RunningAppList>::adopt(platform, platform.runningApplications());
   const std::size_t count = records ? platform.listCount(records.get()) : 0;
+  const SystemFacts& system = platform.systemFacts();
   for (std::size_t index = 0; index < count; ++index) {
     const Borrowed<RunningApp> record(platform.listItem(records.get(), index));
-    if (isResolve(platform.bundleIdentifier(record.get()))) return Owned<RunningApp>::retain(platform, record);
+    if (isResolve(system, platform.bundleIdentifier(record.get()))) return Owned<RunningApp>::retain(platform, record);
   }
   throw LaunchError(std::string(sentences::kResolveNotRunning));
 }
@@ -60,7 +55,9 @@ Owned<Element> findPluginWindow(Platform& platform, Borrowed<Element> applicatio
 }  // namespace
 
 void launch(Platform& platform) {
-  if (!platform.isProcessTrusted()) throw LaunchError(std::string(sentences::kNoPermission));
+  if (!platform.isProcessTrusted()) {
+    throw LaunchError(std::string(platform.systemFacts().noPermissionSentence));
+  }
 
   const Owned<RunningApp> resolve = findRunningResolve(platform);
 

@@ -7,10 +7,8 @@
 
 namespace telmon::automation::sentences {
 
-// Launch sequence
-inline constexpr std::string_view kNoPermission =
-    "Allow Telmon Captions in System Settings \u2192 Privacy & Security \u2192 Accessibility, then reopen it. "
-    "This permission lets the launcher open Resolve's visible Console; it does not unlock Studio features.";
+// Launch sequence (the permission sentence names the system's own settings,
+// so each system gives its own: platform/*/..._facts.hpp)
 inline constexpr std::string_view kResolveNotRunning =
     "Open DaVinci Resolve and a project with a timeline, then reopen Telmon Captions.";
 
@@ -33,7 +31,7 @@ inline constexpr std::string_view kCouldNotPressReturn =
     "Could not press Return in Resolve's Console. Press Return in the Console to start Telmon Captions.";
 
 inline constexpr std::array kAll{
-    kNoPermission,        kResolveNotRunning, kMenuBarUnavailable, kMenuPathNotFound,
+    kResolveNotRunning, kMenuBarUnavailable, kMenuPathNotFound,
     kCouldNotOpenConsole, kConsoleDidNotOpen, kConsoleNoLongerOpen, kUnfinishedCommand,
     kNotInstalled,        kCouldNotFocus,     kCouldNotPressReturn,
 };

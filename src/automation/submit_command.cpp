@@ -34,10 +34,13 @@ Borrowed<Element> chooseCommandLine(Platform& platform, const std::vector<Borrow
 void pressReturn(Platform& platform, Borrowed<RunningApp> runningResolve) {
   for (const bool keyDown : {true, false}) {
     const auto event = Owned<KeyEvent>::adopt(platform, platform.createKeyboardEvent(kReturnKey, keyDown));
-    // When the key-up is the event that cannot be made, the key-down has
-    // already been posted and stays posted: there is no taking it back.
+    // When the key-up is the event that cannot be made or delivered, the
+    // key-down has already been posted and stays posted: there is no taking
+    // it back.
     if (!event) throw LaunchError(std::string(sentences::kCouldNotPressReturn));
-    platform.postToProcess(platform.processIdentifier(runningResolve.get()), event.get());
+    if (platform.postToProcess(platform.processIdentifier(runningResolve.get()), event.get()) != kSuccess) {
+      throw LaunchError(std::string(sentences::kCouldNotPressReturn));
+    }
   }
 }
 
@@ -58,7 +61,7 @@ void submitCommand(Platform& platform, Borrowed<Element> consoleWindow, Borrowed
   // Text the user left in the command line is never overwritten.
   if (!isBlank(value(platform, commandLine))) throw LaunchError(std::string(sentences::kUnfinishedCommand));
 
-  const std::string script = scriptPath(platform.homeDirectory());
+  const std::string script = scriptPath(platform.homeDirectory(), platform.systemFacts().scriptRelativePath);
   if (!platform.fileExists(script)) throw LaunchError(std::string(sentences::kNotInstalled));
   const std::string command = commandText(script);
 

@@ -11,8 +11,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/system_facts.hpp"
 
 namespace telmon::platform {
 
@@ -36,6 +39,15 @@ enum class ValueKind {
   Other,
 };
 
+// Thrown by an adapter when the desktop itself makes the launch impossible in
+// a way the launcher's own stages cannot see (the host stopped answering, or
+// cannot be reached at all). It carries the complete sentence for the user and
+// ends the launch like any failure; everything held is released on the way.
+class DesktopFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct Size {
   double width = 0;
   double height = 0;
@@ -52,6 +64,10 @@ struct RawAttributeRead {
 class Platform {
  public:
   virtual ~Platform() = default;
+
+  // What differs between systems: how Resolve is recognised, where the
+  // plug-in script lives, the sentence that names the system's settings.
+  virtual const SystemFacts& systemFacts() = 0;
 
   // Reference counting of every object this interface hands out.
   virtual void retain(RawRef object) = 0;
@@ -100,7 +116,9 @@ class Platform {
   // ---- Keyboard events
   // +1 reference, or null when no event could be made.
   virtual RawRef createKeyboardEvent(std::uint16_t virtualKey, bool keyDown) = 0;
-  virtual void postToProcess(ProcessId pid, RawRef event) = 0;
+  // Delivers the event to that process only; a failure code when it cannot
+  // be delivered without the risk of reaching another process.
+  virtual ResultCode postToProcess(ProcessId pid, RawRef event) = 0;
 
   // ---- Files and time
   // The current user's home directory as a file-system path.

@@ -14,6 +14,7 @@
 
 #include "platform/macos/apple_frameworks.hpp"
 #include "platform/macos/cf_handle.hpp"
+#include "platform/macos/macos_facts.hpp"
 #include "platform/utf_conversion.hpp"
 
 namespace telmon::platform::macos {
@@ -86,6 +87,8 @@ class WaitTimer {
 
 class MacosPlatform final : public Platform {
  public:
+  const SystemFacts& systemFacts() override { return kFacts; }
+
   void retain(RawRef object) override { CFRetain(object); }
   void release(RawRef object) override { CFRelease(object); }
 
@@ -211,7 +214,12 @@ class MacosPlatform final : public Platform {
     return CGEventCreateKeyboardEvent(nullptr, static_cast<CGKeyCode>(virtualKey), keyDown);
   }
 
-  void postToProcess(ProcessId pid, RawRef event) override { CGEventPostToPid(pid, cfCast<CGEventRef>(event)); }
+  // The event goes to that process alone, whatever has the focus; the call
+  // itself has no result to test.
+  ResultCode postToProcess(ProcessId pid, RawRef event) override {
+    CGEventPostToPid(pid, cfCast<CGEventRef>(event));
+    return kSuccess;
+  }
 
   // ---- Files and time
 

@@ -89,6 +89,9 @@ struct Desktop {
   std::string homeDirectory = "/Users/editor";
   std::set<std::string> existingPaths;
   KeyEventFailure keyEventFailure = KeyEventFailure::None;
+  // What posting a key event answers: a failure stands for an event that
+  // could not be delivered to that process alone.
+  ResultCode keyPostResult = platform::kSuccess;
 };
 
 }  // namespace telmon::simulated

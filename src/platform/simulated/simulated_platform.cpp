@@ -1,5 +1,7 @@
 #include "platform/simulated/simulated_platform.hpp"
 
+#include "platform/macos/macos_facts.hpp"
+
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -304,11 +306,15 @@ RawRef SimulatedPlatform::createKeyboardEvent(std::uint16_t virtualKey, bool key
   return fails ? nullptr : make({1, EventObject{virtualKey, keyDown}});
 }
 
-void SimulatedPlatform::postToProcess(ProcessId pid, RawRef event) {
+ResultCode SimulatedPlatform::postToProcess(ProcessId pid, RawRef event) {
   const auto& key = std::get<EventObject>(object(event).content);
-  note(Call::PostKeyEvent,
-       "post-key-event " + std::to_string(key.key) + " " + upDown(key.down) + " to " + std::to_string(pid));
+  const ResultCode result = desktop_.keyPostResult;
+  note(Call::PostKeyEvent, "post-key-event " + std::to_string(key.key) + " " + upDown(key.down) + " to " +
+                               std::to_string(pid) + (result == platform::kSuccess ? "" : " -> " + std::to_string(result)));
+  return result;
 }
+
+const platform::SystemFacts& SimulatedPlatform::systemFacts() { return platform::macos::kFacts; }
 
 std::string SimulatedPlatform::homeDirectory() {
   note(Call::HomeDirectory, "home-directory -> " + desktop_.homeDirectory);

@@ -32,6 +32,8 @@ class SimulatedPlatform : public platform::Platform {
   void recordExit(int status);
 
   // ---- platform::Platform
+  // The simulated desktop is the product's own: Resolve on macOS.
+  const platform::SystemFacts& systemFacts() override;
   void retain(platform::RawRef object) override;
   void release(platform::RawRef object) override;
   void setAccessoryActivationPolicy() override;
@@ -55,7 +57,7 @@ class SimulatedPlatform : public platform::Platform {
   ProcessId processIdentifier(platform::RawRef app) override;
   void openUrl(platform::RawRef url) override;
   platform::RawRef createKeyboardEvent(std::uint16_t virtualKey, bool keyDown) override;
-  void postToProcess(ProcessId pid, platform::RawRef event) override;
+  ResultCode postToProcess(ProcessId pid, platform::RawRef event) override;
   std::string homeDirectory() override;
   bool fileExists(const std::string& path) override;
   void runEventLoopFor(double seconds) override;

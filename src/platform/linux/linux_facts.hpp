@@ -1,0 +1,39 @@
+#pragma once
+// Resolve on Linux, as the launcher recognises and drives it, and the
+// sentences that only the Linux desktop can give.
+
+#include <array>
+#include <string_view>
+
+#include "platform/system_facts.hpp"
+
+namespace telmon::platform::linux_desktop {
+
+// The file name of the running executable (/opt/resolve/bin/resolve).
+inline constexpr std::array<std::string_view, 1> kResolveExecutableNames{"resolve"};
+
+// Resolve's per-user scripts folder on Linux.
+inline constexpr std::string_view kScriptRelativePath =
+    ".local/share/DaVinciResolve/Fusion/Scripts/Utility/Telmon Captions.lua";
+
+// The accessibility bus cannot be reached: the counterpart of macOS's permission.
+inline constexpr std::string_view kBusUnavailable =
+    "Telmon Captions cannot reach the desktop's accessibility bus. Install at-spi2-core and turn on assistive "
+    "technologies in your desktop's accessibility settings, then reopen it. The launcher uses it only to open "
+    "Resolve's visible Console; it does not unlock Studio features.";
+
+inline constexpr std::string_view kResolveNotOnBus =
+    "DaVinci Resolve was started without accessibility, so Telmon Captions cannot see its windows. Quit Resolve, "
+    "start it again with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 set in its environment, then reopen Telmon Captions.";
+
+inline constexpr std::string_view kResolveNotAnswering =
+    "DaVinci Resolve is not responding. Wait until it responds again, then reopen Telmon Captions.";
+
+// Written to standard error, as without a display no alert can be shown.
+inline constexpr std::string_view kNoDisplay =
+    "Telmon Captions needs a graphical desktop, but no X display could be opened. Start it from your desktop "
+    "session, where DISPLAY is set.";
+
+inline constexpr SystemFacts kFacts{kResolveExecutableNames, kScriptRelativePath, kBusUnavailable};
+
+}  // namespace telmon::platform::linux_desktop
