@@ -219,7 +219,7 @@ void CGEventPostToPid(pid_t pid, CGEventRef event) TELMON_MACOS_10_11;
 
 }  // extern "C"
 
-// ---- AppKit and Foundation methods GNUstep does not have
+// ---- AppKit and Foundation methods GNUstep lacks, or has without Apple's availability
 
 @interface NSApplication (TelmonCompileCheck)
 - (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy TELMON_MACOS_10_6;
