@@ -262,8 +262,14 @@ void check(const Run& run) {
     if (storedText(input, nodeOfLine(line), "AXTitle") != std::string(kMenuPath[step])) {
       breach(run, "pressed a menu item not titled \"" + std::string(kMenuPath[step]) + "\"");
     }
-    if (step == 0 && presses.size() == 2 && !endsWith(line, " -> 0")) breach(run, "went on after a failed press");
+    // "Cannot complete" may have worked (a menu tracking): the sequence goes on.
+    const bool mayHaveWorked = endsWith(line, " -> 0") || endsWith(line, " -> -25204");
+    if (step == 0 && presses.size() == 2 && !mayHaveWorked) breach(run, "went on after a failed press");
+    if (step + 1 == presses.size() && ended(sentences::kCouldNotOpenConsole) && mayHaveWorked) {
+      breach(run, "reported the Console unopenable after a press that may have worked");
+    }
   }
+  if (ended(sentences::kCouldNotOpenConsole) && presses.empty()) breach(run, "reported a failed press without one");
 
   // ---- Writes: the focus, then the command, into one text area, and only on
   // the way to pressing Return.

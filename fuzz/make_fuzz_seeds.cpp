@@ -116,7 +116,9 @@ std::map<std::string, std::vector<std::pair<std::string, Variant>>> variants() {
               d.reactions[0].afterSeconds = 2.5;
             }},
            {"no-menu-bar", [](Desktop& d) { d.nodes["resolve"].menuBar.reset(); }},
-           {"press-refused", [](Desktop& d) { d.nodes["console-item"].actions["AXPress"] = simulated::kCannotComplete; }},
+           {"press-refused", [](Desktop& d) { d.nodes["console-item"].actions["AXPress"] = -25200; }},
+           {"press-cannot-complete",
+            [](Desktop& d) { d.nodes["workspace-item"].actions["AXPress"] = simulated::kCannotComplete; }},
            {"english-missing", [](Desktop& d) { d.nodes["console-item"].attributes["AXTitle"] = textRead("Konsole"); }},
        }},
       {"plugin-window-open",

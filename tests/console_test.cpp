@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include "automation/console.hpp"
 #include "automation/sentences.hpp"
@@ -154,30 +156,43 @@ TEST(OpenConsole, ThroughTheMenuPressesWorkspaceThenConsole) {
 struct MenuCase {
   const char* name;
   std::function<void(Desktop&)> change;
-  std::string_view sentence;
-  std::vector<std::string> presses;
+  std::optional<std::string_view> sentence;  // none: the launch succeeds
+  std::vector<std::string> presses;          // every action performed, the raise included
   std::vector<std::string> pauses;
 };
 
-class OpenConsoleFailureTest : public ::testing::TestWithParam<MenuCase> {};
+class OpenConsoleMenuTest : public ::testing::TestWithParam<MenuCase> {};
 
-TEST_P(OpenConsoleFailureTest, FailsWithItsSentenceAfterExactlyTheseActions) {
+TEST_P(OpenConsoleMenuTest, EndsAsExpectedAfterExactlyTheseActions) {
   Desktop desktop = resolveDesktop();
   GetParam().change(desktop);
   const LaunchRun run = runLauncher(desktop);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(linesOf(run.journal, {Call::Alert}), ElementsAre(alertLine(GetParam().sentence)));
+  if (const auto sentence = GetParam().sentence) {
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(linesOf(run.journal, {Call::Alert}), ElementsAre(alertLine(*sentence)));
+    EXPECT_THAT(linesOf(run.journal, {Call::SetAttribute, Call::PostKeyEvent}), IsEmpty());
+  } else {
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(linesOf(run.journal, {Call::Alert}), IsEmpty());
+  }
   EXPECT_EQ(presses(run), GetParam().presses);
   EXPECT_EQ(pauses(run), GetParam().pauses);
-  EXPECT_THAT(linesOf(run.journal, {Call::SetAttribute, Call::PostKeyEvent}), IsEmpty());
   EXPECT_EQ(run.liveObjects, 0);
 }
 
 const std::string kPressWorkspace = "perform workspace-item AXPress -> 0";
 const std::string kPressConsole = "perform console-item AXPress -> 0";
+// Answered "cannot complete", as a menu press may be while its menu tracks.
+const std::string kPressWorkspaceUnfinished = "perform workspace-item AXPress -> -25204";
+const std::string kPressConsoleUnfinished = "perform console-item AXPress -> -25204";
+
+void pressesCannotComplete(Desktop& d) {
+  d.nodes[kWorkspaceItem].actions["AXPress"] = -25204;
+  d.nodes[kConsoleItem].actions["AXPress"] = -25204;
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Menu, OpenConsoleFailureTest,
+    Menu, OpenConsoleMenuTest,
     ::testing::Values(
         MenuCase{"MenuBarUnreadable", [](Desktop& d) { d.nodes[kApp].attributes["AXMenuBar"] = failedRead(-25204); },
                  sentences::kMenuBarUnavailable, {}, {"pause 0.5"}},
@@ -199,11 +214,28 @@ INSTANTIATE_TEST_SUITE_P(
                  sentences::kMenuPathNotFound, {kPressWorkspace}, {"pause 0.5", "pause 0.25"}},
         MenuCase{"WorkspacePressFails", [](Desktop& d) { d.nodes[kWorkspaceItem].actions["AXPress"] = -25200; },
                  sentences::kCouldNotOpenConsole, {"perform workspace-item AXPress -> -25200"}, {"pause 0.5"}},
+        MenuCase{"WorkspacePressInvalidElement", [](Desktop& d) { d.nodes[kWorkspaceItem].actions["AXPress"] = -25202; },
+                 sentences::kCouldNotOpenConsole, {"perform workspace-item AXPress -> -25202"}, {"pause 0.5"}},
         MenuCase{"ConsolePressFails", [](Desktop& d) { d.nodes[kConsoleItem].actions["AXPress"] = 1; },
                  sentences::kCouldNotOpenConsole, {kPressWorkspace, "perform console-item AXPress -> 1"},
                  {"pause 0.5", "pause 0.25"}},
+        MenuCase{"ConsolePressUnsupported", [](Desktop& d) { d.nodes[kConsoleItem].actions["AXPress"] = -25206; },
+                 sentences::kCouldNotOpenConsole, {kPressWorkspace, "perform console-item AXPress -> -25206"},
+                 {"pause 0.5", "pause 0.25"}},
         MenuCase{"ConsoleNeverAppears", [](Desktop& d) { d.reactions.clear(); }, sentences::kConsoleDidNotOpen,
-                 {kPressWorkspace, kPressConsole}, pausesThen({"pause 0.5", "pause 0.25", "pause 0.25"}, 50)}),
+                 {kPressWorkspace, kPressConsole}, pausesThen({"pause 0.5", "pause 0.25", "pause 0.25"}, 50)},
+        // "Cannot complete" may have worked: the same pauses as after success,
+        // and the look for the window decides.
+        MenuCase{"PressesCannotCompleteConsoleAppears", pressesCannotComplete, std::nullopt,
+                 {kPressWorkspaceUnfinished, kPressConsoleUnfinished, "perform console AXRaise -> 0"},
+                 {"pause 0.5", "pause 0.25", "pause 0.25", "pause 0.4"}},
+        MenuCase{"PressesCannotCompleteConsoleNeverAppears",
+                 [](Desktop& d) {
+                   pressesCannotComplete(d);
+                   d.reactions.clear();
+                 },
+                 sentences::kConsoleDidNotOpen, {kPressWorkspaceUnfinished, kPressConsoleUnfinished},
+                 pausesThen({"pause 0.5", "pause 0.25", "pause 0.25"}, 50)}),
     CaseName());
 
 TEST(OpenConsole, EarlierOfTwoWorkspaceItemsIsPressed) {

@@ -1,6 +1,8 @@
 #include "automation/blank_text.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/utf_conversion.hpp"
 
@@ -27,7 +29,8 @@ bool isWhitespaceOrNewline(std::uint16_t unit) {
 }  // namespace
 
 bool isBlank(std::string_view utf8) {
-  return std::ranges::all_of(platform::utf8ToUtf16(utf8), isWhitespaceOrNewline);
+  const std::vector<std::uint16_t> units = platform::utf8ToUtf16(utf8);
+  return std::all_of(units.begin(), units.end(), isWhitespaceOrNewline);
 }
 
 }  // namespace telmon::automation

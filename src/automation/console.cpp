@@ -64,7 +64,11 @@ Owned<Element> openConsole(Platform& platform, Borrowed<Element> application) {
   for (std::string_view menuTitle : kMenuPath) {
     Owned<Element> item = findMenuItem(platform, current, menuTitle);
     if (!item) throw LaunchError(std::string(sentences::kMenuPathNotFound));
-    if (platform.performAction(item.get(), "AXPress") != kSuccess) {
+    // A press that opens a menu can be answered "cannot complete" while the
+    // menu tracks, and still have worked: go on as after a success, and let
+    // the look for the window decide.
+    if (const ResultCode pressed = platform.performAction(item.get(), "AXPress");
+        pressed != kSuccess && pressed != kCannotComplete) {
       throw LaunchError(std::string(sentences::kCouldNotOpenConsole));
     }
     pause(platform, kPauseAfterPress);

@@ -25,6 +25,11 @@ using RawRef = const void*;
 // A platform result code: 0 is success, anything else a failure.
 using ResultCode = std::int32_t;
 inline constexpr ResultCode kSuccess = 0;
+// The accessibility service's "cannot complete" (-25204): the target did not
+// answer in time. An action can still have been performed: the target may be
+// busy in modal processing the action itself started, as a pressed menu is in
+// its tracking loop. For an action it means "may have worked".
+inline constexpr ResultCode kCannotComplete = -25204;
 
 using ProcessId = std::int32_t;
 

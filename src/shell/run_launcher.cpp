@@ -20,7 +20,7 @@ int runLauncher(platform::Platform& platform, std::span<const std::string> argum
   platform.setAccessoryActivationPolicy();
 
   // The program's own path is compared like every other argument.
-  if (std::ranges::find(arguments, "--check") != arguments.end()) {
+  if (std::find(arguments.begin(), arguments.end(), "--check") != arguments.end()) {
     standardOutput << kVersionLine << '\n';
     standardOutput.flush();
     return kSuccessStatus;

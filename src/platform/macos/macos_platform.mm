@@ -1,10 +1,11 @@
-// The macOS adapter: each Platform operation is one call into AppKit,
+// The macOS adapter: each Platform operation is a call or two into AppKit,
 // Accessibility (HIServices) or Quartz events, with Core Foundation objects
 // held in CFHandles. Built with manual retain/release (see apple_frameworks.hpp).
 
 #include "platform/macos/macos_platform.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -56,9 +57,12 @@ NSString* asNSString(const CFHandle& string) {
 
 NSRunningApplication* asRunningApplication(RawRef app) { return (__bridge NSRunningApplication*)app; }
 
-// Keeps a timer on the current run loop for as long as a wait lasts. A run
-// loop with neither input source nor timer returns from runMode:beforeDate:
-// at once, so without it a wait would either be skipped or spin.
+// Keeps a timer on the current run loop for as long as a wait lasts. Apple
+// documents that runMode:beforeDate: returns at once when no input source or
+// timer is attached to the run loop. On the main thread one usually is (Core
+// Foundation's published source counts the main dispatch queue as a source of
+// the main run loop in the common modes), but nothing documented promises it
+// for every thread; with the timer a wait always has something to wait for.
 class WaitTimer {
  public:
   explicit WaitTimer(CFAbsoluteTime fireDate)
@@ -85,6 +89,17 @@ class WaitTimer {
   CFHandle timer_;
 };
 
+using Clock = std::chrono::steady_clock;
+
+// Seconds left until `deadline`; negative once it has passed.
+double secondsUntil(Clock::time_point deadline) {
+  return std::chrono::duration<double>(deadline - Clock::now()).count();
+}
+
+// How long the alert waits for this process to become active before it runs
+// anyway (behind Resolve, at worst, as it would without the wait).
+constexpr std::chrono::milliseconds kActivationWait{500};
+
 class MacosPlatform final : public Platform {
  public:
   const SystemFacts& systemFacts() override { return kFacts; }
@@ -99,8 +114,28 @@ class MacosPlatform final : public Platform {
         [[NSApplication sharedApplication] setActivationPolicy:NSApplicationActivationPolicyAccessory]);
   }
 
+  // Apple: "there may be a time lag before the app activates—you shouldn't
+  // assume the app will be active immediately". Activation reaches the process
+  // as events, and this process never runs the main event loop, so it handles
+  // them here, as that loop would, until it is active or the wait is over;
+  // otherwise the modal alert could start behind Resolve, or without the
+  // keyboard.
   void activateIgnoringOtherApps() override {
-    [[NSApplication sharedApplication] activateIgnoringOtherApps:YES];
+    NSApplication* application = [NSApplication sharedApplication];
+    [application activateIgnoringOtherApps:YES];
+    const Clock::time_point deadline = Clock::now() + kActivationWait;
+    const WaitTimer timer(CFAbsoluteTimeGetCurrent() + std::chrono::duration<double>(kActivationWait).count());
+    for (double remaining = secondsUntil(deadline); ![application isActive] && remaining > 0;
+         remaining = secondsUntil(deadline)) {
+      @autoreleasepool {
+        // Waiting for the next event runs the run loop in the default mode.
+        NSEvent* event = [application nextEventMatchingMask:NSEventMaskAny
+                                                  untilDate:[NSDate dateWithTimeIntervalSinceNow:remaining]
+                                                     inMode:NSDefaultRunLoopMode
+                                                    dequeue:YES];
+        if (event != nil) [application sendEvent:event];
+      }
+    }
   }
 
   void runAlert(std::string_view messageText, std::string_view informativeText,
@@ -176,12 +211,13 @@ class MacosPlatform final : public Platform {
   }
 
   void readSize(RawRef value, Size& size) override {
-    // Starts from the size passed in: a value holding anything but a size
-    // leaves the struct as it was, so the answer needs no testing.
-    CGSize read{static_cast<CGFloat>(size.width), static_cast<CGFloat>(size.height)};
-    static_cast<void>(AXValueGetValue(cfCast<AXValueRef>(value), kAXValueTypeCGSize, &read));
-    size.width = static_cast<double>(read.width);
-    size.height = static_cast<double>(read.height);
+    // AXValue.h promises only that AXValueGetValue answers false for a value
+    // of another type, not that it leaves the buffer alone then: copy on true.
+    CGSize read{};
+    if (AXValueGetValue(cfCast<AXValueRef>(value), kAXValueTypeCGSize, &read)) {
+      size.width = static_cast<double>(read.width);
+      size.height = static_cast<double>(read.height);
+    }
   }
 
   // ---- Running applications
@@ -234,10 +270,9 @@ class MacosPlatform final : public Platform {
   }
 
   void runEventLoopFor(double seconds) override {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    // Also false for NaN: there is no interval to wait.
-    if (!(seconds > 0)) return;
+    // NaN, an infinity or no time at all: no interval that could end.
+    if (!std::isfinite(seconds) || seconds <= 0) return;
     const WaitTimer timer(CFAbsoluteTimeGetCurrent() + seconds);
     NSRunLoop* runLoop = [NSRunLoop currentRunLoop];
     // The run loop may come back early (a source was handled, or someone

@@ -19,7 +19,7 @@ using platform::ResultCode;
 
 // Result codes the simulated accessibility service answers with by default.
 inline constexpr ResultCode kAttributeUnsupported = -25205;
-inline constexpr ResultCode kCannotComplete = -25204;
+using platform::kCannotComplete;
 
 struct Value;
 struct ElementId {
@@ -71,7 +71,9 @@ struct RunningApplication {
 
 // Pressing `press` with success makes `show` appear once `afterLooks` window
 // lists have been read since the press and `afterSeconds` have passed on the
-// virtual clock (both zero: at once).
+// virtual clock (both zero: at once). A press answered kCannotComplete counts
+// as made too, as a menu press answered while its menu tracks; a press that
+// did nothing is a press without a reaction.
 struct Reaction {
   std::string press;
   std::string show;

@@ -185,7 +185,7 @@ ResultCode SimulatedPlatform::performAction(RawRef element, std::string_view act
     code = programmed == found->actions.end() ? platform::kSuccess : programmed->second;
   }
   note(Call::Perform, "perform " + node + " " + std::string(action) + " -> " + std::to_string(code));
-  if (code == platform::kSuccess && action == "AXPress") {
+  if ((code == platform::kSuccess || code == kCannotComplete) && action == "AXPress") {
     for (PendingReaction& pending : reactions_) {
       if (pending.reaction.press == node && !pending.pressed) {
         pending.pressed = true;
