@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The inside of tests/e2e/headless-session.sh, run by dbus-run-session: makes
+# the accessibility bus ready before any program starts, starts the window
+# manager if one was asked for, then runs the command with the caller's
+# standard output and error (descriptors 3 and 4; this script's own output
+# goes to the session's helper log).
+set -euo pipefail
+
+# Activating the accessibility bus now, before any Qt program starts: a program
+# that asks while the bus launcher is still starting may never register.
+dbus-send --session --print-reply --reply-timeout=10000 --dest=org.a11y.Bus /org/a11y/bus \
+  org.a11y.Bus.GetAddress
+
+# Qt 5 reads the bus address that the launcher puts on the root window
+# (AT_SPI_BUS) and joins whenever it is there; wait until it is.
+for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
+  xprop -root AT_SPI_BUS 2>/dev/null | grep -q '= "' && break
+  sleep 0.1
+done
+xprop -root AT_SPI_BUS | grep -q '= "'
+
+if [[ "${TELMON_SESSION_WM:-}" == openbox ]]; then
+  openbox &
+  # Managing the screen: the root window names the manager's check window.
+  for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id #'
+fi
+
+touch "$TELMON_SESSION_READY_MARK"
+exec "$@" 1>&3 2>&4 3>&- 4>&-
