@@ -21,11 +21,13 @@ while (($#)); do
 done
 
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
-  libluajit-5.1-dev qtbase5-dev libatspi2.0-dev libx11-dev libxtst-dev \
+  libluajit-5.1-dev qtbase5-dev libatspi2.0-dev libx11-dev libxtst-dev libgtk-3-dev \
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox
 build="$root/build-e2e"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_E2E=ON >/dev/null
-cmake --build "$build" -j2 --target telmon_stand_in_test telmon_stand_in_resolve telmon_decoy telmon_atspi_dump >/dev/null
+cmake --build "$build" -j2 --target telmon_stand_in_test telmon_stand_in_resolve telmon_decoy telmon_dialog_sample \
+  telmon_atspi_dump >/dev/null
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 
 test_program="$build/tests/e2e/telmon_stand_in_test"
 passed=0

@@ -217,9 +217,6 @@ void pollPause(milliseconds interval) { std::this_thread::sleep_for(interval); }
 AtspiProbe::AtspiProbe(milliseconds pollInterval) : pollInterval_(pollInterval) {
   // 0: connected now; 1: connected by an earlier probe of this process.
   if (atspi_init() < 0) throw AtspiError("the accessibility bus is not reachable (atspi_init)");
-  // Every read goes to the application: a test must never see a cached past.
-  const Accessible desktop(atspi_get_desktop(0));
-  atspi_accessible_set_cache_mask(raw(desktop), ATSPI_CACHE_NONE);
 }
 
 // libatspi cannot connect again after atspi_exit() (the next probe's reads
@@ -234,6 +231,11 @@ void AtspiProbe::processPendingEvents() const {
 
 std::optional<Accessible> AtspiProbe::findApplication(pid_t pid) const {
   const Accessible desktop(atspi_get_desktop(0));
+  // Each look starts from the applications themselves, not from what libatspi
+  // cached. (Turning its cache off instead, ATSPI_CACHE_NONE, deadlocks: an
+  // event from a GTK program arriving during a call is handled with a call of
+  // its own inside libdbus's dispatch.)
+  atspi_accessible_clear_cache(raw(desktop));
   for (Accessible& application : children(desktop)) {
     if (processId(application) == pid) return std::move(application);
   }
@@ -338,6 +340,21 @@ Accessible AtspiProbe::waitForDescendant(const Accessible& root, AtspiRole wante
         return std::move(found.front());
       },
       [&] { return "\n" + describeTree(root, 6); });
+}
+
+Accessible AtspiProbe::waitForDialog(pid_t pid, milliseconds timeout) const {
+  return waitFor(
+      "a dialog of process " + std::to_string(pid), timeout,
+      [&]() -> std::optional<Accessible> {
+        for (TopLevel& window : topLevels(pid)) {
+          const AtspiRole kind = role(window.element);
+          if (window.showing && (kind == ATSPI_ROLE_DIALOG || kind == ATSPI_ROLE_ALERT)) {
+            return std::move(window.element);
+          }
+        }
+        return std::nullopt;
+      },
+      [&] { return describeTopLevels(topLevels(pid)); });
 }
 
 DialogContent AtspiProbe::readDialog(const Accessible& dialog) const {

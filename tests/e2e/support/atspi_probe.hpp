@@ -121,6 +121,10 @@ class AtspiProbe {
   Accessible waitForDescendant(const Accessible& root, AtspiRole role, const std::optional<std::string>& name,
                                milliseconds timeout) const;
 
+  // The first showing top-level of pid whose role is dialog or alert. Found by
+  // role, not name: a GTK 3 message dialog's accessible name is its kind
+  // ("Warning"), not its title, unless it is of kind GTK_MESSAGE_OTHER.
+  Accessible waitForDialog(pid_t pid, milliseconds timeout) const;
   DialogContent readDialog(const Accessible& dialog) const;
   // Presses the dialog's push button of that name ("OK").
   void pressButton(const Accessible& dialog, const std::string& buttonName) const;
