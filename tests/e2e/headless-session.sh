@@ -121,7 +121,11 @@ export TELMON_SESSION_READY_MARK="$session_dir/ready"
 
 # The command keeps the caller's standard output and error (descriptors 3 and
 # 4); the bus daemons and the services they start write to the log.
+# Started in the background and waited for, so that a signal to this script
+# ends the session at once (bash runs traps only between commands); the
+# explicit <&0 keeps standard input, which bash would otherwise take away.
+env "$session_mark" dbus-run-session -- "$here/support/inside-session.sh" "$@" <&0 3>&1 4>&2 >>"$helpers_log" 2>&1 &
 status=0
-env "$session_mark" dbus-run-session -- "$here/support/inside-session.sh" "$@" 3>&1 4>&2 >>"$helpers_log" 2>&1 || status=$?
+wait "$!" || status=$?
 [[ -e "$TELMON_SESSION_READY_MARK" ]] || fail_setup "the session could not be set up (status $status)"
 exit "$status"

@@ -11,8 +11,16 @@ set -euo pipefail
 dbus-send --session --print-reply --reply-timeout=10000 --dest=org.a11y.Bus /org/a11y/bus \
   org.a11y.Bus.GetAddress
 
-# Qt 5 reads the bus address that the launcher puts on the root window
-# (AT_SPI_BUS) and joins whenever it is there; wait until it is.
+# Accessibility on, as a desktop's accessibility switch sets it
+# (toolkit-accessibility): what a program reads to ask whether it is on.
+dbus-send --session --print-reply --reply-timeout=10000 --dest=org.a11y.Bus /org/a11y/bus \
+  org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true
+
+# What makes Qt 5.15 join, though, is the bus address that the launcher puts on
+# the root window (AT_SPI_BUS): with it there at start, Qt connects at once;
+# without it Qt asks the session bus and joins only when ScreenReaderEnabled
+# (or QT_LINUX_ACCESSIBILITY_ALWAYS_ON, or here IsEnabled) is set, and then
+# not reliably. Wait until the address is there.
 for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
   xprop -root AT_SPI_BUS 2>/dev/null | grep -q '= "' && break
   sleep 0.1
