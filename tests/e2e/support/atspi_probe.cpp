@@ -49,6 +49,17 @@ AtspiAccessible* raw(const Accessible& element) {
   return element.get();
 }
 
+// The element with what libatspi cached of it and its descendants forgotten,
+// so that the next read asks the application: libatspi updates its cache only
+// from events, which arrive while a main loop runs, and a test must never see
+// a past state. (Turning the cache off instead, ATSPI_CACHE_NONE, deadlocks:
+// an event from a GTK program arriving during a call is then handled with a
+// call of its own inside libdbus's dispatch.)
+AtspiAccessible* fresh(const Accessible& element) {
+  atspi_accessible_clear_cache(raw(element));
+  return element.get();
+}
+
 std::string lowercase(std::string text) {
   std::ranges::transform(text, text.begin(), [](char character) { return g_ascii_tolower(character); });
   return text;
@@ -70,21 +81,21 @@ constexpr int kMaxPendingEvents = 1000;
 
 std::string name(const Accessible& element) {
   ErrorSlot error;
-  std::string result = takeString(atspi_accessible_get_name(raw(element), error.out()));
+  std::string result = takeString(atspi_accessible_get_name(fresh(element), error.out()));
   error.check("reading a name");
   return result;
 }
 
 AtspiRole role(const Accessible& element) {
   ErrorSlot error;
-  const AtspiRole result = atspi_accessible_get_role(raw(element), error.out());
+  const AtspiRole result = atspi_accessible_get_role(fresh(element), error.out());
   error.check("reading a role");
   return result;
 }
 
 std::string roleName(const Accessible& element) {
   ErrorSlot error;
-  std::string result = takeString(atspi_accessible_get_role_name(raw(element), error.out()));
+  std::string result = takeString(atspi_accessible_get_role_name(fresh(element), error.out()));
   error.check("reading a role name");
   return result;
 }
@@ -97,12 +108,12 @@ pid_t processId(const Accessible& element) {
 }
 
 bool hasState(const Accessible& element, AtspiStateType state) {
-  const GObjectRef<AtspiStateSet> states(atspi_accessible_get_state_set(raw(element)));
+  const GObjectRef<AtspiStateSet> states(atspi_accessible_get_state_set(fresh(element)));
   return states && atspi_state_set_contains(states.get(), state);
 }
 
 std::vector<std::string> stateNames(const Accessible& element) {
-  const GObjectRef<AtspiStateSet> states(atspi_accessible_get_state_set(raw(element)));
+  const GObjectRef<AtspiStateSet> states(atspi_accessible_get_state_set(fresh(element)));
   std::vector<std::string> names;
   if (!states) return names;
   GArray* list = atspi_state_set_get_states(states.get());
@@ -115,7 +126,7 @@ std::vector<std::string> stateNames(const Accessible& element) {
 
 std::vector<Accessible> children(const Accessible& element) {
   ErrorSlot error;
-  const gint count = atspi_accessible_get_child_count(raw(element), error.out());
+  const gint count = atspi_accessible_get_child_count(fresh(element), error.out());
   error.check("counting children");
   std::vector<Accessible> result;
   for (gint index = 0; index < count; ++index) {
@@ -231,11 +242,6 @@ void AtspiProbe::processPendingEvents() const {
 
 std::optional<Accessible> AtspiProbe::findApplication(pid_t pid) const {
   const Accessible desktop(atspi_get_desktop(0));
-  // Each look starts from the applications themselves, not from what libatspi
-  // cached. (Turning its cache off instead, ATSPI_CACHE_NONE, deadlocks: an
-  // event from a GTK program arriving during a call is handled with a call of
-  // its own inside libdbus's dispatch.)
-  atspi_accessible_clear_cache(raw(desktop));
   for (Accessible& application : children(desktop)) {
     if (processId(application) == pid) return std::move(application);
   }
