@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Runs a command inside a fresh headless desktop and returns its exit status:
+#   tests/e2e/headless-session.sh [--wm openbox] -- COMMAND [ARGUMENTS...]
+#
+# The desktop: an Xvfb screen on a free display, a private session bus
+# (dbus-run-session) with the accessibility bus already activated, and
+# optionally openbox managing the screen. The session gets private XDG folders
+# (setting accessibility on writes settings there). Everything the script
+# started is ended on every path; the helpers' own output (at-spi2-registryd
+# writes to standard output) goes to a log in the session's folder, which is
+# printed only when the desktop itself could not be set up.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+
+usage() {
+  echo "usage: $0 [--wm openbox] -- COMMAND [ARGUMENTS...]" >&2
+  exit 2
+}
+window_manager=""
+while (($#)); do
+  case "$1" in
+    --wm) (($# >= 2)) || usage; window_manager="$2"; shift 2 ;;
+    --) shift; break ;;
+    *) usage ;;
+  esac
+done
+(($#)) || usage
+case "$window_manager" in "" | openbox) ;; *) echo "unknown window manager: $window_manager" >&2; exit 2 ;; esac
+
+packages=(xvfb at-spi2-core dbus-daemon dbus-bin x11-utils)
+[[ -n "$window_manager" ]] && packages+=(openbox)
+"$root/scripts/install-packages.sh" "${packages[@]}"
+
+session_dir="$(mktemp -d /tmp/telmon-desktop.XXXXXX)"
+helpers_log="$session_dir/helpers.log"
+# Every process started inside the session inherits this marker (the session
+# bus passes its environment to the services it activates), so the clean-up
+# finds the bus daemons and their services even after they were re-parented.
+# This shell does not carry it, so that its own helpers are not found.
+session_mark="TELMON_HEADLESS_SESSION=$session_dir"
+xvfb_pid=""
+
+session_processes() {
+  grep -lzxF "$session_mark" /proc/[0-9]*/environ 2>/dev/null | sed -e 's|^/proc/||' -e 's|/environ$||' || true
+}
+
+# Ends the session's processes (TERM, then KILL after a bounded wait), then Xvfb.
+end_session() {
+  local status=$?
+  trap - EXIT INT TERM HUP
+  local pids pid attempt
+  for signal in TERM KILL; do
+    mapfile -t pids < <(session_processes)
+    ((${#pids[@]})) || break
+    for pid in "${pids[@]}"; do kill "-$signal" "$pid" 2>/dev/null || true; done
+    for ((attempt = 0; attempt < 50; attempt++)); do
+      mapfile -t pids < <(session_processes)
+      ((${#pids[@]})) || break
+      sleep 0.1
+    done
+  done
+  if [[ -n "$xvfb_pid" ]]; then
+    kill -TERM "$xvfb_pid" 2>/dev/null || true
+    for ((attempt = 0; attempt < 50; attempt++)); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$session_dir"
+  exit "$status"
+}
+trap end_session EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail_setup() {
+  echo "headless-session: $*" >&2
+  [[ -s "$helpers_log" ]] && sed 's/^/headless-session helpers: /' "$helpers_log" >&2
+  exit 125
+}
+
+# A free display: the first number without a lock whose server starts and
+# opens its socket. Another session may take the same number at the same
+# moment; its server then exits at once and the next number is tried.
+display=""
+for ((number = 90; number < 190; number++)); do
+  [[ -e "/tmp/.X$number-lock" || -e "/tmp/.X11-unix/X$number" ]] && continue
+  Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >>"$helpers_log" 2>&1 &
+  xvfb_pid=$!
+  for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
+    [[ -S "/tmp/.X11-unix/X$number" ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ -S "/tmp/.X11-unix/X$number" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    display=":$number"
+    break
+  fi
+  kill -KILL "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[[ -n "$display" ]] || fail_setup "no display could be started"
+
+# DISPLAY before the session bus: the accessibility bus launcher then
+# publishes the bus address on the root window (AT_SPI_BUS).
+export DISPLAY="$display"
+unset WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+for folder in config cache runtime data; do
+  mkdir -m 0700 "$session_dir/$folder"
+done
+export XDG_CONFIG_HOME="$session_dir/config" XDG_CACHE_HOME="$session_dir/cache"
+export XDG_RUNTIME_DIR="$session_dir/runtime" XDG_DATA_HOME="$session_dir/data"
+export TELMON_SESSION_WM="$window_manager"
+# Written inside the session once the desktop is ready and the command starts.
+export TELMON_SESSION_READY_MARK="$session_dir/ready"
+
+# The command keeps the caller's standard output and error (descriptors 3 and
+# 4); the bus daemons and the services they start write to the log.
+# Started in the background and waited for, so that a signal to this script
+# ends the session at once (bash runs traps only between commands); the
+# explicit <&0 keeps standard input, which bash would otherwise take away.
+env "$session_mark" dbus-run-session -- "$here/support/inside-session.sh" "$@" <&0 3>&1 4>&2 >>"$helpers_log" 2>&1 &
+status=0
+wait "$!" || status=$?
+[[ -e "$TELMON_SESSION_READY_MARK" ]] || fail_setup "the session could not be set up (status $status)"
+exit "$status"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the stand-in Resolve and its smoke test (with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs the test in fresh headless desktops,
+# without a window manager and under openbox, REPEAT times each:
+#   tests/e2e/run-stand-in-test.sh [--repeat N] [--wm none|openbox|both]
+# It ends with "P passed, F failed" counting whole runs, and fails if any did.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+
+repeat=1
+managers=(none openbox)
+while (($#)); do
+  case "$1" in
+    --repeat) repeat="$2"; shift 2 ;;
+    --wm)
+      case "$2" in none | openbox) managers=("$2") ;; both) managers=(none openbox) ;; *) echo "unknown: $2" >&2; exit 2 ;; esac
+      shift 2 ;;
+    *) echo "usage: $0 [--repeat N] [--wm none|openbox|both]" >&2; exit 2 ;;
+  esac
+done
+
+"$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
+  libluajit-5.1-dev qtbase5-dev libatspi2.0-dev libx11-dev libxtst-dev libgtk-3-dev \
+  xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox
+build="$root/build-e2e"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_E2E=ON >/dev/null
+cmake --build "$build" -j2 --target telmon_stand_in_test telmon_stand_in_resolve telmon_decoy telmon_dialog_sample \
+  telmon_atspi_dump >/dev/null
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+
+test_program="$build/tests/e2e/telmon_stand_in_test"
+passed=0
+failed=0
+for ((run = 1; run <= repeat; run++)); do
+  for manager in "${managers[@]}"; do
+    session=("$here/headless-session.sh")
+    [[ "$manager" == openbox ]] && session+=(--wm openbox)
+    output="$(mktemp)"
+    if "${session[@]}" -- "$test_program" --gtest_brief=1 >"$output" 2>&1; then
+      passed=$((passed + 1))
+      echo "run $run ($manager): passed"
+    else
+      failed=$((failed + 1))
+      echo "run $run ($manager): FAILED"
+      cat "$output"
+    fi
+    rm -f "$output"
+  done
+done
+echo "$passed passed, $failed failed"
+((failed == 0))

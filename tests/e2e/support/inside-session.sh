@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The inside of tests/e2e/headless-session.sh, run by dbus-run-session: makes
+# the accessibility bus ready before any program starts, starts the window
+# manager if one was asked for, then runs the command with the caller's
+# standard output and error (descriptors 3 and 4; this script's own output
+# goes to the session's helper log).
+set -euo pipefail
+
+# Activating the accessibility bus now, before any Qt program starts: a program
+# that asks while the bus launcher is still starting may never register.
+dbus-send --session --print-reply --reply-timeout=10000 --dest=org.a11y.Bus /org/a11y/bus \
+  org.a11y.Bus.GetAddress
+
+# Accessibility on, as a desktop's accessibility switch sets it
+# (toolkit-accessibility): what a program reads to ask whether it is on.
+dbus-send --session --print-reply --reply-timeout=10000 --dest=org.a11y.Bus /org/a11y/bus \
+  org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true
+
+# What makes Qt 5.15 join, though, is the bus address that the launcher puts on
+# the root window (AT_SPI_BUS): with it there at start, Qt connects at once;
+# without it Qt asks the session bus and joins only when ScreenReaderEnabled
+# (or QT_LINUX_ACCESSIBILITY_ALWAYS_ON, or here IsEnabled) is set, and then
+# not reliably. Wait until the address is there.
+for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
+  xprop -root AT_SPI_BUS 2>/dev/null | grep -q '= "' && break
+  sleep 0.1
+done
+xprop -root AT_SPI_BUS | grep -q '= "'
+
+if [[ "${TELMON_SESSION_WM:-}" == openbox ]]; then
+  openbox &
+  # Managing the screen: the root window names the manager's check window.
+  for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id #'
+fi
+
+touch "$TELMON_SESSION_READY_MARK"
+exec "$@" 1>&3 2>&4 3>&- 4>&-
