@@ -1,5 +1,5 @@
-// The probe's dialog reading and pressing, on a real GTK 3 message dialog of
-// the kind the launcher's alert is, in a process of its own.
+// The probe's dialog reading and pressing, on the launcher's own GTK 3 alert
+// in a process of its own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ TEST(DialogProbeTest, ReadsTheAlertsTextsAndPressingOkEndsIt) {
   probe.pressButton(dialog, "OK");
   ASSERT_TRUE(waitUntil(15s, exited));
   ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0) << "0 only when OK was the button pressed";
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << "ends once the alert is dismissed";
 }
 
 }  // namespace

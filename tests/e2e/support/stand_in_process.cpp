@@ -1,19 +1,12 @@
 #include "stand_in_process.hpp"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
 #include "wait_until.hpp"
-
-extern char** environ;
 
 namespace telmon::e2e {
 
@@ -41,50 +34,8 @@ StandInProcess::StandInProcess(const std::filesystem::path& executable, const st
   std::vector<std::string> arguments{executable.string()};
   arguments.insert(arguments.end(), options.begin(), options.end());
   arguments.insert(arguments.end(), {"--log", logPath_.string(), "--decoy-log", decoyLogPath_.string()});
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view variable(*entry);
-    const bool replaced = std::ranges::any_of(environment, [&](const auto& pair) {
-      return variable.starts_with(pair.first + "=");
-    });
-    if (!replaced) variables.emplace_back(variable);
-  }
-  for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-
-  const int error = posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data());
-  if (error != 0) throw std::runtime_error("cannot start " + executable.string() + ": " + std::strerror(error));
+  process_.emplace(std::move(arguments), environment);
 }
-
-StandInProcess::~StandInProcess() {
-  if (!running()) return;
-  ::kill(pid_, SIGCONT);  // a stopped process cannot act on SIGTERM
-  ::kill(pid_, SIGTERM);
-  if (!waitUntil(std::chrono::seconds(5), [&] { return !running(); })) {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-}
-
-bool StandInProcess::running() {
-  if (exitStatus_) return false;
-  int status = 0;
-  const pid_t result = ::waitpid(pid_, &status, WNOHANG);
-  if (result == pid_ || result < 0) {
-    exitStatus_ = status;
-    return false;
-  }
-  return true;
-}
-
-void StandInProcess::signal(int number) const { ::kill(pid_, number); }
 
 bool StandInProcess::waitForLogLine(const std::string& line, std::chrono::milliseconds timeout) const {
   return waitUntil(timeout, [&] {

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.hpp"
+
 namespace telmon::e2e {
 
 // A folder of its own under the temporary directory, removed with its contents.
@@ -31,18 +33,15 @@ std::vector<std::string> readLines(const std::filesystem::path& file);  // empty
 
 class StandInProcess {
  public:
-  using Environment = std::vector<std::pair<std::string, std::string>>;  // set in the child, on top of ours
+  using Environment = ChildProcess::Environment;  // set in the child, on top of ours
 
   // Starts the executable with options, followed by --log and --decoy-log in a private folder.
   StandInProcess(const std::filesystem::path& executable, const std::vector<std::string>& options,
                  const Environment& environment = {});
-  ~StandInProcess();
-  StandInProcess(const StandInProcess&) = delete;
-  StandInProcess& operator=(const StandInProcess&) = delete;
 
-  pid_t pid() const { return pid_; }
-  bool running();
-  void signal(int number) const;  // SIGSTOP, SIGCONT…
+  pid_t pid() const { return process_->pid(); }
+  bool running() { return process_->running(); }
+  void signal(int number) const { process_->signal(number); }  // SIGSTOP, SIGCONT…
 
   const std::filesystem::path& logPath() const { return logPath_; }
   std::vector<std::string> logLines() const { return readLines(logPath_); }
@@ -54,8 +53,8 @@ class StandInProcess {
   TemporaryDirectory folder_;
   std::filesystem::path logPath_;
   std::filesystem::path decoyLogPath_;
-  pid_t pid_ = -1;
-  std::optional<int> exitStatus_;
+  // Ended before its folder is removed.
+  std::optional<ChildProcess> process_;
 };
 
 }  // namespace telmon::e2e

@@ -1,0 +1,295 @@
+// Whole launches of the real launcher against the stand-in Resolve, through
+// the real accessibility bus, real X windows and real key events. Runs inside
+// headless-session.sh, with and without a window manager.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "atspi_probe.hpp"
+#include "automation/command_text.hpp"
+#include "automation/sentences.hpp"
+#include "child_process.hpp"
+#include "platform/linux/linux_facts.hpp"
+#include "stand_in_process.hpp"
+#include "wait_until.hpp"
+
+namespace telmon::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::UnorderedElementsAreArray;
+namespace sentences = automation::sentences;
+namespace facts = platform::linux_desktop;
+
+// Bounds for what must happen; a passing run waits only as long as it takes.
+constexpr milliseconds kTimeout = 15s;
+// The longest launch: 0.5 s settle, two presses, 50 looks and the alert.
+constexpr milliseconds kLaunchTimeout = 40s;
+constexpr const char* kMainWindow = "DaVinci Resolve";
+constexpr const char* kConsole = "Console";
+constexpr const char* kPluginWindow = "TELMON CAPTIONS \u00b7 Captions";
+
+// A home folder of the case's own, the plug-in installed in it or not.
+class Home {
+ public:
+  Home(std::string_view folderName, bool scriptInstalled) : path_(parent_.path() / folderName) {
+    fs::create_directories(path_);
+    if (!scriptInstalled) return;
+    const fs::path script = automation::scriptPath(path_.string(), facts::kScriptRelativePath);
+    fs::create_directories(fs::path(script).parent_path());
+    fs::copy_file(TELMON_FIXTURE_SCRIPT, script);
+  }
+  [[nodiscard]] const fs::path& path() const { return path_; }
+  [[nodiscard]] std::string command() const {
+    return automation::commandText(automation::scriptPath(path_.string(), facts::kScriptRelativePath));
+  }
+
+ private:
+  TemporaryDirectory parent_;
+  fs::path path_;
+};
+
+struct Alert {
+  std::string title;
+  std::vector<std::string> labels;
+  std::vector<std::string> buttons;
+};
+
+struct LaunchOutcome {
+  std::optional<int> status;  // nothing: it did not end within the bound
+  std::vector<Alert> alerts;  // each one read, then dismissed with its button
+  std::chrono::steady_clock::duration took{};
+};
+
+// Runs the launcher on the real desktop (its default) until it ends. An alert
+// it shows is read through the bus and dismissed with "OK", as a user would.
+LaunchOutcome launch(const AtspiProbe& probe, const Home& home) {
+  const auto started = std::chrono::steady_clock::now();
+  ChildProcess launcher({TELMON_LAUNCHER_PATH}, {{"HOME", home.path().string()}}, {"TELMON_SIMULATED_DESKTOP"});
+  LaunchOutcome outcome;
+  waitUntil(kLaunchTimeout, [&] {
+    if (!launcher.running()) return true;
+    for (const TopLevel& window : probe.topLevels(launcher.pid())) {
+      if (!window.showing || (window.role != "dialog" && window.role != "alert")) continue;
+      const DialogContent dialog = probe.readDialog(window.element);
+      outcome.alerts.push_back({dialog.title, dialog.labels, dialog.buttons});
+      probe.pressButton(window.element, "OK");
+      // Dismissed: what comes next is the process ending.
+      if (!waitUntil(kTimeout, [&] { return !launcher.running(); })) return false;
+      return true;
+    }
+    return false;
+  });
+  outcome.status = launcher.exitStatus();
+  outcome.took = std::chrono::steady_clock::now() - started;
+  return outcome;
+}
+
+// The one alert of a failed launch, as the user sees it.
+Alert alertWith(std::string_view sentence) {
+  return {"Telmon Captions", {"Telmon Captions", std::string(sentence)}, {"OK"}};
+}
+
+MATCHER_P(IsAlert, expected, "") {
+  return arg.title == expected.title && arg.labels == expected.labels && arg.buttons == expected.buttons;
+}
+
+// What the Console received and how each line ended ("ran" or "error: …").
+std::vector<std::string> submissions(const StandInProcess& standIn) {
+  std::vector<std::string> lines;
+  bool started = false;
+  for (const std::string& line : standIn.logLines()) {
+    started = started || line.starts_with("received: ");
+    if (started && (line.starts_with("received: ") || line == "ran" || line.starts_with("error: "))) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// The Console's command line: its editable multi-line text area.
+std::optional<std::string> commandLineText(const AtspiProbe& probe, pid_t pid) {
+  const Accessible console = probe.waitForWindow(pid, kConsole, kTimeout);
+  for (const Accessible& area : findDescendants(console, [](const Accessible& element) {
+         return role(element) == ATSPI_ROLE_TEXT && hasState(element, ATSPI_STATE_EDITABLE);
+       })) {
+    return text(area);
+  }
+  return std::nullopt;
+}
+
+enum class Resolve { Running, NotRunning, Stopped };
+
+struct LaunchCase {
+  const char* name;
+  std::vector<std::string> standInOptions;
+  std::optional<std::string_view> sentence;  // nothing: the launch succeeds
+  bool commandRuns = false;                  // the Console receives the command and runs it
+  std::vector<std::string> windowsAfter;     // the stand-in's windows once the launcher has ended
+  Resolve resolve = Resolve::Running;
+  bool scriptInstalled = true;
+  std::string_view homeName = "editor";
+  std::optional<std::string> commandLineAfter;  // the command line's text at the end
+  bool readyOnTheBus = true;                    // the stand-in is waited for on the bus before the launch
+};
+
+class LaunchTest : public ::testing::TestWithParam<LaunchCase> {
+ protected:
+  AtspiProbe probe;
+};
+
+TEST_P(LaunchTest, EndsAsTheUserExpects) {
+  const LaunchCase& c = GetParam();
+  const Home home(c.homeName, c.scriptInstalled);
+  std::optional<StandInProcess> standIn;
+  if (c.resolve != Resolve::NotRunning) {
+    standIn.emplace(TELMON_STAND_IN_PATH, c.standInOptions);
+    if (c.readyOnTheBus) {
+      probe.waitForMenuBar(standIn->pid(), kTimeout);
+    } else {
+      ASSERT_TRUE(standIn->waitForLogLine("ready", kTimeout));
+    }
+    if (c.resolve == Resolve::Stopped) standIn->signal(SIGSTOP);
+  }
+
+  const LaunchOutcome outcome = launch(probe, home);
+
+  ASSERT_TRUE(outcome.status.has_value()) << "the launcher did not end";
+  if (c.sentence) {
+    EXPECT_EQ(*outcome.status, 1);
+    EXPECT_THAT(outcome.alerts, ElementsAre(IsAlert(alertWith(*c.sentence))));
+  } else {
+    EXPECT_EQ(*outcome.status, 0);
+    EXPECT_THAT(outcome.alerts, IsEmpty());
+  }
+  if (!standIn) return;
+  if (c.resolve == Resolve::Stopped) {
+    // Told promptly: one bounded wait for the bus, not a read after read.
+    EXPECT_LT(outcome.took, 10s);
+    standIn->signal(SIGCONT);
+    probe.waitForMenuBar(standIn->pid(), kTimeout);
+  }
+  if (c.commandRuns) {
+    ASSERT_TRUE(standIn->waitForLogLine("ran", kTimeout)) << ::testing::PrintToString(standIn->logLines());
+    EXPECT_THAT(submissions(*standIn), ElementsAre("received: " + home.command(), "ran"));
+    probe.waitForWindow(standIn->pid(), kPluginWindow, kTimeout);
+  } else {
+    EXPECT_THAT(submissions(*standIn), IsEmpty());
+  }
+  if (c.readyOnTheBus) {
+    EXPECT_THAT(probe.windowTitles(standIn->pid()), UnorderedElementsAreArray(c.windowsAfter));
+  }
+  if (c.commandLineAfter) EXPECT_EQ(commandLineText(probe, standIn->pid()), c.commandLineAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, LaunchTest,
+    ::testing::Values(
+        LaunchCase{.name = "ConsoleClosedIsOpenedThroughTheMenu",
+                   .standInOptions = {"--console-delay", "300"},
+                   .sentence = std::nullopt,
+                   .commandRuns = true,
+                   .windowsAfter = {kMainWindow, kConsole, kPluginWindow}},
+        LaunchCase{.name = "ConsoleAlreadyOpen",
+                   .standInOptions = {"--console-open"},
+                   .sentence = std::nullopt,
+                   .commandRuns = true,
+                   .windowsAfter = {kMainWindow, kConsole, kPluginWindow}},
+        LaunchCase{.name = "UnfinishedTextIsRefusedAndLeftUnchanged",
+                   .standInOptions = {"--console-open", "--command-line-text", "local x ="},
+                   .sentence = sentences::kUnfinishedCommand,
+                   .windowsAfter = {kMainWindow, kConsole},
+                   .commandLineAfter = "local x ="},
+        LaunchCase{.name = "ScriptNotInstalled",
+                   .standInOptions = {"--console-open"},
+                   .sentence = sentences::kNotInstalled,
+                   .windowsAfter = {kMainWindow, kConsole},
+                   .scriptInstalled = false,
+                   .commandLineAfter = ""},
+        LaunchCase{.name = "ResolveNotRunning",
+                   .standInOptions = {},
+                   .sentence = sentences::kResolveNotRunning,
+                   .resolve = Resolve::NotRunning},
+        LaunchCase{.name = "ResolveStartedWithAccessibilityOff",
+                   .standInOptions = {"--accessibility", "off"},
+                   .sentence = facts::kResolveNotOnBus,
+                   .readyOnTheBus = false},
+        LaunchCase{.name = "ResolveStoppedDoesNotAnswer",
+                   .standInOptions = {"--console-open"},
+                   .sentence = facts::kResolveNotAnswering,
+                   .windowsAfter = {kMainWindow, kConsole},
+                   .resolve = Resolve::Stopped},
+        LaunchCase{.name = "GermanMenus",
+                   .standInOptions = {"--german"},
+                   .sentence = sentences::kMenuPathNotFound,
+                   .windowsAfter = {kMainWindow}},
+        LaunchCase{.name = "ConsoleNeverOpens",
+                   .standInOptions = {"--console-never-opens"},
+                   .sentence = sentences::kConsoleDidNotOpen,
+                   .windowsAfter = {kMainWindow}},
+        // The stand-in runs the script from the path the launcher escaped.
+        LaunchCase{.name = "HomeWithQuoteAndBackslash",
+                   .standInOptions = {"--console-open"},
+                   .sentence = std::nullopt,
+                   .commandRuns = true,
+                   .windowsAfter = {kMainWindow, kConsole, kPluginWindow},
+                   .homeName = "the \"editor\" \\ home"},
+        // Another process's window takes the focus while the command is typed:
+        // Return still reaches the Console, and nothing reaches the decoy.
+        LaunchCase{.name = "FocusTakenByAnotherProcessBeforeReturn",
+                   .standInOptions = {"--console-open", "--decoy-steals-focus"},
+                   .sentence = std::nullopt,
+                   .commandRuns = true,
+                   .windowsAfter = {kMainWindow, kConsole, kPluginWindow}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The decoy logs every key it receives; with the launch above it must log none.
+TEST_F(LaunchTest, NothingReachesTheDecoyThatTookTheFocus) {
+  const Home home("editor", true);
+  StandInProcess standIn(TELMON_STAND_IN_PATH, {"--console-open", "--decoy-steals-focus"});
+  probe.waitForWindow(standIn.pid(), kConsole, kTimeout);
+  ASSERT_TRUE(waitUntil(kTimeout, [&] { return !standIn.decoyLogLines().empty(); }));
+
+  const LaunchOutcome outcome = launch(probe, home);
+
+  ASSERT_EQ(outcome.status, 0);
+  ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout));
+  EXPECT_THAT(standIn.logLines(), Contains("decoy: focus taken")) << "the decoy never had the focus";
+  EXPECT_THAT(standIn.decoyLogLines(), Not(Contains(::testing::StartsWith("key: "))));
+}
+
+// A second launch finds the plug-in window open: it raises it and types nothing.
+TEST_F(LaunchTest, SecondLaunchRaisesThePluginWindowAndTypesNothing) {
+  const Home home("editor", true);
+  StandInProcess standIn(TELMON_STAND_IN_PATH, {"--console-delay", "300"});
+  probe.waitForMenuBar(standIn.pid(), kTimeout);
+  ASSERT_EQ(launch(probe, home).status, 0);
+  ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout));
+  probe.waitForWindow(standIn.pid(), kPluginWindow, kTimeout);
+
+  const LaunchOutcome second = launch(probe, home);
+
+  EXPECT_EQ(second.status, 0);
+  EXPECT_THAT(second.alerts, IsEmpty());
+  EXPECT_THAT(submissions(standIn), ElementsAre("received: " + home.command(), "ran"));
+  EXPECT_EQ(commandLineText(probe, standIn.pid()), "");
+  EXPECT_THAT(probe.windowTitles(standIn.pid()), UnorderedElementsAreArray({kMainWindow, kConsole, kPluginWindow}));
+}
+
+}  // namespace
+}  // namespace telmon::e2e
