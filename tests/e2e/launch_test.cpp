@@ -136,16 +136,16 @@ std::optional<std::string> commandLineText(const AtspiProbe& probe, pid_t pid) {
 enum class Resolve { Running, NotRunning, Stopped };
 
 struct LaunchCase {
-  const char* name;
-  std::vector<std::string> standInOptions;
-  std::optional<std::string_view> sentence;  // nothing: the launch succeeds
-  bool commandRuns = false;                  // the Console receives the command and runs it
-  std::vector<std::string> windowsAfter;     // the stand-in's windows once the launcher has ended
+  const char* name = "";
+  std::vector<std::string> standInOptions = {};
+  std::optional<std::string_view> sentence = {};  // nothing: the launch succeeds
+  bool commandRuns = false;                       // the Console receives the command and runs it
+  std::vector<std::string> windowsAfter = {};     // the stand-in's windows once the launcher has ended
   Resolve resolve = Resolve::Running;
   bool scriptInstalled = true;
   std::string_view homeName = "editor";
-  std::optional<std::string> commandLineAfter;  // the command line's text at the end
-  bool readyOnTheBus = true;                    // the stand-in is waited for on the bus before the launch
+  std::optional<std::string> commandLineAfter = {};  // the command line's text at the end
+  bool readyOnTheBus = true;                         // the stand-in is waited for on the bus first
 };
 
 class LaunchTest : public ::testing::TestWithParam<LaunchCase> {
@@ -194,7 +194,9 @@ TEST_P(LaunchTest, EndsAsTheUserExpects) {
   if (c.readyOnTheBus) {
     EXPECT_THAT(probe.windowTitles(standIn->pid()), UnorderedElementsAreArray(c.windowsAfter));
   }
-  if (c.commandLineAfter) EXPECT_EQ(commandLineText(probe, standIn->pid()), c.commandLineAfter);
+  if (c.commandLineAfter) {
+    EXPECT_EQ(commandLineText(probe, standIn->pid()), c.commandLineAfter);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                    .sentence = std::nullopt,
                    .commandRuns = true,
                    .windowsAfter = {kMainWindow, kConsole, kPluginWindow}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& road) { return std::string(road.param.name); });
 
 // The decoy logs every key it receives; with the launch above it must log none.
 TEST_F(LaunchTest, NothingReachesTheDecoyThatTookTheFocus) {
