@@ -49,7 +49,7 @@ namespace {
 constexpr std::uint16_t kReturnVirtualKey = 36;
 
 // Between two looks at a focus request's outcome.
-constexpr double kFocusPollSeconds = 0.02;
+constexpr double kFocusPollSeconds = 0.01;
 
 bool processRuns(ProcessId pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
