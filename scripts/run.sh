@@ -5,7 +5,7 @@
 #   scripts/run.sh [scenario.json] [launcher arguments...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/install-packages.sh" cmake make g++ nlohmann-json3-dev
+"$root/scripts/install-packages.sh" cmake make g++ nlohmann-json3-dev pkg-config libatspi2.0-dev libx11-dev libxtst-dev
 cmake -S "$root" -B "$root/build-run" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$root/build-run" -j2 >/dev/null
 scenario="${1:-$root/examples/console-closed.json}"
