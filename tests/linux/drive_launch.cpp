@@ -1,7 +1,8 @@
 // Runs one whole launch against the real Linux desktop (AT-SPI and X11)
 // and reports what the adapter did: the exit status, the alert's sentence
 // (if any), the bus round trips made, the objects left alive, how Return was
-// delivered and the wall time. Used to try the adapter on a live session:
+// delivered, the wall time and the launcher's own part of it (the wall time
+// minus the pauses the launch sequence prescribes). Used to try the adapter on a live session:
 //   telmon_linux_drive [--trace] [--timeout-ms N]
 // The alert is written to standard output instead of being shown.
 
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
     liveObjects = platform.liveObjects();
     std::cout << "status: " << status << "\nbus calls: " << platform.busCalls()
               << "\nobjects made: " << platform.objectsCreated() << "\nobjects alive: " << liveObjects
-              << "\nreturn: " << routeName(platform.lastKeyRoute()) << "\nseconds: " << elapsed << '\n';
+              << "\nreturn: " << routeName(platform.lastKeyRoute()) << "\nseconds: " << elapsed
+              << "\nown milliseconds: " << (elapsed - platform.requestedPauseSeconds()) * 1000 << '\n';
   }
   return liveObjects == 0 ? status : 3;
 }

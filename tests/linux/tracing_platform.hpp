@@ -28,16 +28,21 @@ class TracingPlatform final : public platform::Platform {
   }
   static constexpr auto none = [](const auto&) { return std::string("done"); };
   static std::string code(platform::ResultCode result) { return std::to_string(result); }
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on "..." + std::string at -O2.
+  static std::string joined(std::string_view first, std::string_view second) {
+    return std::string(first).append(second);
+  }
+  static std::string quoted(std::string_view text) { return std::string(1, '"').append(text).append(1, '"'); }
   std::string describe(const platform::RawAttributeRead& read) {
-    if (read.code != platform::kSuccess) return "error " + std::to_string(read.code);
+    if (read.code != platform::kSuccess) return joined("error ", std::to_string(read.code));
     switch (inner_.kindOf(read.value)) {
-      case platform::ValueKind::Text: return "\"" + inner_.text(read.value) + "\"";
+      case platform::ValueKind::Text: return quoted(inner_.text(read.value));
       case platform::ValueKind::List: return std::to_string(inner_.listCount(read.value)) + " items";
       case platform::ValueKind::Element: return "an element";
       case platform::ValueKind::AccessibilityValue: {
         platform::Size size;
         inner_.readSize(read.value, size);
-        return "size " + std::to_string(size.width) + " x " + std::to_string(size.height);
+        return joined(joined(joined("size ", std::to_string(size.width)), " x "), std::to_string(size.height));
       }
       default: return "a value";
     }
@@ -58,20 +63,20 @@ class TracingPlatform final : public platform::Platform {
     return traced("trusted?", [&] { return inner_.isProcessTrusted(); }, [](bool answer) { return answer ? "yes" : "no"; });
   }
   platform::RawRef createApplicationElement(ProcessId pid) override {
-    return traced("application " + std::to_string(pid), [&] { return inner_.createApplicationElement(pid); }, none);
+    return traced(joined("application ", std::to_string(pid)), [&] { return inner_.createApplicationElement(pid); }, none);
   }
   platform::RawAttributeRead copyAttributeValue(platform::RawRef element, std::string_view name) override {
-    return traced("read " + std::string(name), [&] { return inner_.copyAttributeValue(element, name); },
+    return traced(joined("read ", name), [&] { return inner_.copyAttributeValue(element, name); },
                   [this](const platform::RawAttributeRead& read) { return describe(read); });
   }
   ResultCode performAction(platform::RawRef element, std::string_view action) override {
-    return traced("perform " + std::string(action), [&] { return inner_.performAction(element, action); }, code);
+    return traced(joined("perform ", action), [&] { return inner_.performAction(element, action); }, code);
   }
   ResultCode setAttributeTrue(platform::RawRef element, std::string_view name) override {
-    return traced("set " + std::string(name) + " true", [&] { return inner_.setAttributeTrue(element, name); }, code);
+    return traced(joined(joined("set ", name), " true"), [&] { return inner_.setAttributeTrue(element, name); }, code);
   }
   ResultCode setAttributeText(platform::RawRef element, std::string_view name, std::string_view text) override {
-    return traced("set " + std::string(name) + " \"" + std::string(text) + "\"",
+    return traced(joined(joined(joined("set ", name), " "), quoted(text)),
                   [&] { return inner_.setAttributeText(element, name, text); }, code);
   }
   platform::ValueKind kindOf(platform::RawRef value) override { return inner_.kindOf(value); }
@@ -93,12 +98,12 @@ class TracingPlatform final : public platform::Platform {
     return inner_.createKeyboardEvent(key, down);
   }
   ResultCode postToProcess(ProcessId pid, platform::RawRef event) override {
-    return traced("post key to " + std::to_string(pid), [&] { return inner_.postToProcess(pid, event); }, code);
+    return traced(joined("post key to ", std::to_string(pid)), [&] { return inner_.postToProcess(pid, event); }, code);
   }
   std::string homeDirectory() override { return inner_.homeDirectory(); }
   bool fileExists(const std::string& path) override { return inner_.fileExists(path); }
   void runEventLoopFor(double seconds) override {
-    traced("pause " + std::to_string(seconds), [&] { inner_.runEventLoopFor(seconds); return 0; }, none);
+    traced(joined("pause ", std::to_string(seconds)), [&] { inner_.runEventLoopFor(seconds); return 0; }, none);
   }
 
  private:

@@ -111,6 +111,23 @@ TEST_F(XServerTest, FindsEveryWindowThatNamesItsProcessWithItsTitleAndState) {
   EXPECT_EQ(processOfWindow(display_, framed), kResolve);
 }
 
+TEST_F(XServerTest, AChildWindowAndTheFocusInItBelongToTheClientAroundIt) {
+  const Window console = client_.makeWindow(kResolve, "Console", true);
+  const Window child = client_.makeWindow(0, "", true, 50, 20, console);
+  const std::optional<OwningClient> owner = owningClient(display_, child);
+  ASSERT_TRUE(owner.has_value());
+  EXPECT_EQ(owner->window, console);
+  EXPECT_EQ(owner->pid, kResolve);
+  client_.focus(child);
+  const std::optional<OwningClient> focused = focusedClient(display_);
+  ASSERT_TRUE(focused.has_value());
+  EXPECT_EQ(focused->window, console);
+  // Nothing has the focus: no client.
+  XSetInputFocus(client_.get(), None, RevertToNone, CurrentTime);
+  XSync(client_.get(), False);
+  EXPECT_EQ(focusedClient(display_).has_value(), false);
+}
+
 TEST_F(XServerTest, AWindowManagersClientListIsUsedWhenItHasOne) {
   const Window listed = client_.makeWindow(kResolve, "DaVinci Resolve", true);
   client_.makeWindow(kResolve, "Console", true);  // not in the list

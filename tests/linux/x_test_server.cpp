@@ -81,7 +81,7 @@ XvfbServer::XvfbServer() {
     ::waitpid(pid_, nullptr, 0);
     throw std::runtime_error("Xvfb did not tell its display");
   }
-  displayName_ = ":" + number.substr(0, number.find('\n'));
+  displayName_ = std::string(1, ':').append(number, 0, number.find('\n'));
 }
 
 XvfbServer::~XvfbServer() {

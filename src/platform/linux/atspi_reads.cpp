@@ -61,16 +61,10 @@ GObjectRef<AtspiStateSet> states(BusCalls& bus, AtspiAccessible* accessible) {
 }
 
 std::optional<std::string> text(BusCalls& bus, AtspiAccessible* accessible) {
-  AtspiText* textInterface = ATSPI_TEXT(accessible);
-  const std::optional<int> length = bus.roundTrip(Peer::Application, [textInterface](GError** error) -> std::optional<int> {
-    const gint count = atspi_text_get_character_count(textInterface, error);
-    if (count < 0) return std::nullopt;
-    return count;
-  });
-  if (!length) return std::nullopt;
-  if (*length == 0) return std::string();
-  return bus.roundTrip(Peer::Application, [textInterface, length](GError** error) -> std::optional<std::string> {
-    const GCharsOwner text(atspi_text_get_text(textInterface, 0, *length, error));
+  // End offset -1: up to the end of the text, in one round trip.
+  constexpr gint kToTheEnd = -1;
+  return bus.roundTrip(Peer::Application, [accessible](GError** error) -> std::optional<std::string> {
+    const GCharsOwner text(atspi_text_get_text(ATSPI_TEXT(accessible), 0, kToTheEnd, error));
     if (text.get() == nullptr) return std::nullopt;
     return text.str();
   });
@@ -85,14 +79,6 @@ std::optional<Size> screenSize(BusCalls& bus, AtspiAccessible* accessible) {
     // libatspi's rectangle when the call failed.
     if (size.width < 0 || size.height < 0) return std::nullopt;
     return size;
-  });
-}
-
-std::optional<int> actionCount(BusCalls& bus, AtspiAccessible* accessible) {
-  return bus.roundTrip(Peer::Application, [accessible](GError** error) -> std::optional<int> {
-    const gint count = atspi_action_get_n_actions(ATSPI_ACTION(accessible), error);
-    if (count < 0) return std::nullopt;
-    return count;
   });
 }
 

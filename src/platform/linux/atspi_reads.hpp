@@ -27,12 +27,12 @@ std::optional<ProcessId> processId(BusCalls& bus, AtspiAccessible* application);
 std::optional<AtspiRole> role(BusCalls& bus, AtspiAccessible* accessible);
 std::optional<std::string> name(BusCalls& bus, AtspiAccessible* accessible);
 GObjectRef<AtspiStateSet> states(BusCalls& bus, AtspiAccessible* accessible);
-// The text interface's whole text: its length, then (unless empty) the text.
+// The text interface's whole text (an element without one answers an error).
 std::optional<std::string> text(BusCalls& bus, AtspiAccessible* accessible);
 // The extents' size in screen coordinates.
 std::optional<Size> screenSize(BusCalls& bus, AtspiAccessible* accessible);
 
-std::optional<int> actionCount(BusCalls& bus, AtspiAccessible* accessible);
+// Empty past the last action, as for an element without actions.
 std::optional<std::string> actionName(BusCalls& bus, AtspiAccessible* accessible, int index);
 bool doAction(BusCalls& bus, AtspiAccessible* accessible, int index);
 bool grabFocus(BusCalls& bus, AtspiAccessible* accessible);

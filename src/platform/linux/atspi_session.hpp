@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace telmon::platform::linux_desktop {
 
@@ -14,8 +16,10 @@ class AtspiSession {
  public:
   // Connects to the accessibility bus with the given messaging timeout, or
   // answers null when no bus can be reached (libatspi would end the process
-  // on the first call otherwise).
-  static std::unique_ptr<AtspiSession> connect(std::chrono::milliseconds timeout);
+  // on the first call otherwise). `addressOnDisplay` is the address the X
+  // root window publishes, when the caller has read it.
+  static std::unique_ptr<AtspiSession> connect(std::chrono::milliseconds timeout,
+                                               const std::optional<std::string>& addressOnDisplay);
 
   AtspiSession(const AtspiSession&) = delete;
   AtspiSession& operator=(const AtspiSession&) = delete;

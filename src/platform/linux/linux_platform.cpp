@@ -48,6 +48,9 @@ namespace {
 // The launcher's key numbers are macOS virtual keys; 36 is Return.
 constexpr std::uint16_t kReturnVirtualKey = 36;
 
+// An element answering names for ever cannot hold the launcher.
+constexpr int kMostActions = 64;
+
 // Between two looks at a focus request's outcome.
 constexpr double kFocusPollSeconds = 0.01;
 
@@ -92,7 +95,7 @@ void LinuxPlatform::runAlert(std::string_view messageText, std::string_view info
 // ---- Accessibility
 
 bool LinuxPlatform::isProcessTrusted() {
-  if (!session_) session_ = AtspiSession::connect(options_.messagingTimeout);
+  if (!session_) session_ = AtspiSession::connect(options_.messagingTimeout, busAddressOnDisplay());
   if (!session_) return false;
   try {
     if (!desktop_) desktop_ = atspi_reads::desktop(bus_);
@@ -100,6 +103,13 @@ bool LinuxPlatform::isProcessTrusted() {
   } catch (const DesktopFailure&) {
     return false;  // a registry that does not answer is no bus to use
   }
+}
+
+std::optional<std::string> LinuxPlatform::busAddressOnDisplay() {
+  // Where libatspi itself would look: the root window, unless under Wayland.
+  const XDisplay* x = display();
+  if (x == nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) return std::nullopt;
+  return stringProperty(*x, x->root(), "AT_SPI_BUS");
 }
 
 void LinuxPlatform::requireBus() {
@@ -223,12 +233,12 @@ ResultCode LinuxPlatform::performAction(RawRef raw, std::string_view action) {
 
 ResultCode LinuxPlatform::press(ElementContent& element) {
   AtspiAccessible* accessible = element.accessible.get();
-  const std::optional<int> count = atspi_reads::actionCount(bus_, accessible);
-  if (!count) return kCannotComplete;
-  // Names are read one by one, up to the first that presses.
-  for (int index = 0; index < *count; ++index) {
+  // Names are read one by one, up to the first that presses; asking past the
+  // last one ends the list, which spares asking for the count.
+  for (int index = 0; index < kMostActions; ++index) {
     const std::optional<std::string> name = atspi_reads::actionName(bus_, accessible, index);
-    if (name && isPressAction(*name)) return atspi_reads::doAction(bus_, accessible, index) ? kSuccess : kFailure;
+    if (!name) break;
+    if (isPressAction(*name)) return atspi_reads::doAction(bus_, accessible, index) ? kSuccess : kFailure;
   }
   return kActionUnsupported;
 }
@@ -268,7 +278,11 @@ ResultCode LinuxPlatform::focus(ElementContent& element) {
     if (std::chrono::steady_clock::now() >= end) return kCannotComplete;
     runMainContextFor(g_main_context_default(), kFocusPollSeconds);
   }
-  launcherFocusedWindow_ = xWindowOf(element);
+  // The element has the focus, so its window has the X input focus (Qt
+  // reports the focus only in its active window); the title is the fallback.
+  const XDisplay* x = display();
+  const std::optional<OwningClient> focused = x != nullptr ? focusedClient(*x) : std::nullopt;
+  launcherFocusedWindow_ = focused && focused->pid == element.pid ? std::optional(focused->window) : xWindowOf(element);
   return kSuccess;
 }
 
@@ -371,6 +385,9 @@ std::string LinuxPlatform::homeDirectory() { return linux_desktop::homeDirectory
 
 bool LinuxPlatform::fileExists(const std::string& path) { return pathExists(path); }
 
-void LinuxPlatform::runEventLoopFor(double seconds) { runMainContextFor(g_main_context_default(), seconds); }
+void LinuxPlatform::runEventLoopFor(double seconds) {
+  if (seconds > 0) requestedPauseSeconds_ += seconds;
+  runMainContextFor(g_main_context_default(), seconds);
+}
 
 }  // namespace telmon::platform::linux_desktop

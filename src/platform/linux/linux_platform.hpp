@@ -44,6 +44,9 @@ class LinuxPlatform final : public Platform {
   [[nodiscard]] std::int64_t busCalls() const { return bus_.count(); }
   [[nodiscard]] std::int64_t liveObjects() const { return store_.liveObjects(); }
   [[nodiscard]] std::int64_t objectsCreated() const { return store_.objectsCreated(); }
+  // The sum of the pauses the launcher asked for (runEventLoopFor), so that
+  // a launch's own time is its wall time minus this.
+  [[nodiscard]] double requestedPauseSeconds() const { return requestedPauseSeconds_; }
   // How the last key event went (or was refused).
   [[nodiscard]] std::optional<KeyRoute> lastKeyRoute() const { return lastKeyRoute_; }
 
@@ -89,6 +92,7 @@ class LinuxPlatform final : public Platform {
 
  private:
   const XDisplay* display();
+  std::optional<std::string> busAddressOnDisplay();
   void requireBus();
   std::optional<AtspiRole> roleOf(ElementContent& element);
   RawAttributeRead readChildren(ElementContent& element);
@@ -113,6 +117,7 @@ class LinuxPlatform final : public Platform {
   // The X window holding the element the launcher last focused: Return goes there.
   std::optional<Window> launcherFocusedWindow_;
   std::optional<KeyRoute> lastKeyRoute_;
+  double requestedPauseSeconds_ = 0;
 };
 
 }  // namespace telmon::platform::linux_desktop

@@ -34,7 +34,7 @@ std::optional<std::vector<unsigned char>> rawProperty(const XDisplay& display, W
   const int status = XGetWindowProperty(display.get(), window, property, 0, maxLength, False, type, &actualType,
                                         &actualFormat, &items, &bytesAfter, &data);
   const std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
-  if (trap.failed() || status != Success || actualType != type || actualFormat != format || data == nullptr) {
+  if (trap.failedAlready() || status != Success || actualType != type || actualFormat != format || data == nullptr) {
     return std::nullopt;
   }
   // Format 32 items are longs in Xlib's memory, whatever the server's size.
@@ -123,6 +123,14 @@ std::vector<Window> windowListProperty(const XDisplay& display, Window window, c
   return windows;
 }
 
+std::optional<std::string> stringProperty(const XDisplay& display, Window window, const char* name) {
+  constexpr long kLongestString = 4096;  // in 32-bit units
+  const std::optional<std::vector<unsigned char>> bytes =
+      rawProperty(display, window, display.atom(name), XA_STRING, 8, kLongestString);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
 std::string windowTitle(const XDisplay& display, Window window) {
   constexpr long kLongestTitle = 4096;  // in 32-bit units
   if (auto utf8 = rawProperty(display, window, display.atom("_NET_WM_NAME"), display.atom("UTF8_STRING"), 8,
@@ -140,7 +148,7 @@ std::string windowTitle(const XDisplay& display, Window window) {
     if (count > 0 && list[0] != nullptr) title = list[0];
     XFreeStringList(list);
   }
-  return trap.failed() ? std::string() : title;
+  return trap.failedAlready() ? std::string() : title;
 }
 
 std::vector<Window> childWindows(const XDisplay& display, Window window) {
@@ -151,7 +159,7 @@ std::vector<Window> childWindows(const XDisplay& display, Window window) {
   unsigned int count = 0;
   const Status status = XQueryTree(display.get(), window, &root, &parent, &children, &count);
   const std::unique_ptr<Window, XFreeDeleter> owned(children);
-  if (trap.failed() || status == 0 || children == nullptr) return {};
+  if (trap.failedAlready() || status == 0 || children == nullptr) return {};
   return std::vector<Window>(children, children + count);
 }
 

@@ -46,6 +46,9 @@ class XErrorTrap {
   // Waits until the server has handled every request made so far, then tells
   // whether any of them failed.
   [[nodiscard]] bool failed();
+  // The same without a round trip, after a request that waited for its reply
+  // (an error comes instead of the reply, so it has been seen already).
+  [[nodiscard]] bool failedAlready() const { return firstErrorCode_ != 0; }
   // The error code of the first failure (BadWindow, BadMatch...), or 0.
   [[nodiscard]] int firstErrorCode() const { return firstErrorCode_; }
 
@@ -64,6 +67,7 @@ class XErrorTrap {
 std::optional<unsigned long> cardinalProperty(const XDisplay& display, Window window, const char* name);
 std::optional<Window> windowProperty(const XDisplay& display, Window window, const char* name);
 std::vector<Window> windowListProperty(const XDisplay& display, Window window, const char* name);
+std::optional<std::string> stringProperty(const XDisplay& display, Window window, const char* name);
 // _NET_WM_NAME (UTF-8), else WM_NAME; empty when it has none.
 std::string windowTitle(const XDisplay& display, Window window);
 // The window's children, bottom to top; empty when it is gone.

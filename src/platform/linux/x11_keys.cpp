@@ -34,10 +34,8 @@ bool typeIntoFocus(const XDisplay& display, ProcessId pid, unsigned keycode, boo
   int major = 0;
   int minor = 0;
   if (!XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor)) return false;
-  Window focus = None;
-  int revertTo = 0;
-  XGetInputFocus(display.get(), &focus, &revertTo);
-  if (focus == None || focus == PointerRoot || processOfWindow(display, focus) != pid) return false;
+  const std::optional<OwningClient> focus = focusedClient(display);
+  if (!focus || focus->pid != pid) return false;
   XErrorTrap trap(display);
   const Status typed = XTestFakeKeyEvent(display.get(), keycode, keyDown ? True : False, CurrentTime);
   return typed != 0 && !trap.failed();

@@ -22,7 +22,7 @@ std::optional<ClientWindow> describeClient(const XDisplay& display, Window windo
   client.title = windowTitle(display, window);
   XErrorTrap trap(display);
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display.get(), window, &attributes) != 0 && !trap.failed()) {
+  if (XGetWindowAttributes(display.get(), window, &attributes) != 0 && !trap.failedAlready()) {
     client.viewable = attributes.map_state == IsViewable;
     client.area = static_cast<long>(attributes.width) * attributes.height;
   }
@@ -77,10 +77,10 @@ std::optional<Window> windowTitled(std::span<const ClientWindow> windows, Proces
   return hidden;
 }
 
-std::optional<ProcessId> processOfWindow(const XDisplay& display, Window window) {
+std::optional<OwningClient> owningClient(const XDisplay& display, Window window) {
   for (Window current = window; current != None && current != display.root();) {
     if (const std::optional<unsigned long> pid = cardinalProperty(display, current, "_NET_WM_PID")) {
-      return static_cast<ProcessId>(*pid);
+      return OwningClient{current, static_cast<ProcessId>(*pid)};
     }
     XErrorTrap trap(display);
     Window root = None;
@@ -89,10 +89,24 @@ std::optional<ProcessId> processOfWindow(const XDisplay& display, Window window)
     unsigned int count = 0;
     const Status status = XQueryTree(display.get(), current, &root, &parent, &children, &count);
     if (children != nullptr) XFree(children);
-    if (trap.failed() || status == 0) return std::nullopt;
+    if (trap.failedAlready() || status == 0) return std::nullopt;
     current = parent;
   }
   return std::nullopt;
+}
+
+std::optional<ProcessId> processOfWindow(const XDisplay& display, Window window) {
+  const std::optional<OwningClient> client = owningClient(display, window);
+  if (!client) return std::nullopt;
+  return client->pid;
+}
+
+std::optional<OwningClient> focusedClient(const XDisplay& display) {
+  Window focus = None;
+  int revertTo = 0;
+  XGetInputFocus(display.get(), &focus, &revertTo);
+  if (focus == None || focus == PointerRoot) return std::nullopt;
+  return owningClient(display, focus);
 }
 
 bool windowManagerRuns(const XDisplay& display) {

@@ -36,8 +36,17 @@ std::optional<Window> mainWindow(std::span<const ClientWindow> windows, ProcessI
 // The process's window with this title, a viewable one if there is one.
 std::optional<Window> windowTitled(std::span<const ClientWindow> windows, ProcessId pid, std::string_view title);
 
-// The process id the window, or the nearest of its ancestors, names.
+// The window itself, or the nearest of its ancestors, that names a process:
+// the client window a focus or a child window belongs to.
+struct OwningClient {
+  Window window = None;
+  ProcessId pid = 0;
+};
+std::optional<OwningClient> owningClient(const XDisplay& display, Window window);
 std::optional<ProcessId> processOfWindow(const XDisplay& display, Window window);
+
+// The client window holding the X input focus, when it names a process.
+std::optional<OwningClient> focusedClient(const XDisplay& display);
 
 // Whether an EWMH window manager runs: the root names a check window that
 // names itself.
