@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
+#include <thread>
 
 namespace telmon::platform::linux_desktop {
 
@@ -11,6 +11,7 @@ namespace {
 // The longest one iteration may block, and the longest interval waited:
 // an absurd request waits a day, not an overflowed clock's idea of time.
 constexpr double kLongestIterationMilliseconds = 1000;
+constexpr double kShortestIterationMilliseconds = 2;
 constexpr double kLongestWaitSeconds = 86400;
 
 // Wakes one blocking iteration of the context when the time left is up, so
@@ -37,18 +38,22 @@ class WakeUp {
 
 void runMainContextFor(GMainContext* context, double seconds) {
   using Clock = std::chrono::steady_clock;
+  using Milliseconds = std::chrono::duration<double, std::milli>;
   // Also false for NaN: there is no interval to wait.
   if (!(seconds > 0)) return;
   const Clock::time_point end =
       Clock::now() +
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::min(seconds, kLongestWaitSeconds)));
-  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-    // Rounded up: a wake-up of 0 ms for the last fraction would spin.
-    const double leftMilliseconds = std::chrono::duration<double, std::milli>(end - now).count();
-    const WakeUp wakeUp(context, static_cast<guint>(std::ceil(std::min(leftMilliseconds, kLongestIterationMilliseconds))));
+  for (;;) {
+    const double leftMilliseconds = Milliseconds(end - Clock::now()).count();
+    // GLib's timeouts count whole milliseconds and may wake up to one late;
+    // the last stretch is slept instead, too short for anything to wait on it.
+    if (leftMilliseconds < kShortestIterationMilliseconds) break;
+    const WakeUp wakeUp(context, static_cast<guint>(std::min(leftMilliseconds, kLongestIterationMilliseconds)) - 1);
     // Returns early whenever something else was handled; the clock decides.
     static_cast<void>(g_main_context_iteration(context, TRUE));
   }
+  std::this_thread::sleep_until(end);
 }
 
 }  // namespace telmon::platform::linux_desktop

@@ -1,7 +1,8 @@
 #pragma once
 // The launcher's pause: the GLib main context runs (the accessibility bus's
 // messages and any toolkit's events are handled) until the whole interval has
-// passed by the monotonic clock.
+// passed by the monotonic clock, and not much longer: the launcher's own time
+// is measured as what a launch takes beyond its pauses.
 
 #include <glib.h>
 
