@@ -2,9 +2,11 @@
 // and reports what the adapter did: the exit status, the alert's sentence
 // (if any), the bus round trips made, the objects left alive, how Return was
 // delivered, the wall time and the launcher's own part of it (the wall time
-// minus the pauses the launch sequence prescribes). Used to try the adapter on a live session:
+// minus the pauses the launch sequence prescribes) with the CPU time it used. Used to try the adapter on a live session:
 //   telmon_linux_drive [--trace] [--timeout-ms N]
 // The alert is written to standard output instead of being shown.
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -43,6 +45,14 @@ const char* routeName(const std::optional<KeyRoute>& route) {
   return "?";
 }
 
+// User and system CPU time of this process so far.
+double cpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,15 +75,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     const auto start = std::chrono::steady_clock::now();
+    const double cpuAtStart = cpuSeconds();
     const std::vector<std::string> programOnly{arguments.front()};
     telmon::testing::TracingPlatform tracing(platform, std::cout);
     status = trace ? telmon::shell::runLauncher(tracing, programOnly, std::cout)
                    : telmon::shell::runLauncher(platform, programOnly, std::cout);
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuAtStart;
     liveObjects = platform.liveObjects();
     std::cout << "status: " << status << "\nbus calls: " << platform.busCalls()
               << "\nobjects made: " << platform.objectsCreated() << "\nobjects alive: " << liveObjects
               << "\nreturn: " << routeName(platform.lastKeyRoute()) << "\nseconds: " << elapsed
+              << "\ncpu milliseconds: " << cpu * 1000
               << "\nown milliseconds: " << (elapsed - platform.requestedPauseSeconds()) * 1000 << '\n';
   }
   return liveObjects == 0 ? status : 3;
