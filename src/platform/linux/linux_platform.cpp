@@ -19,6 +19,11 @@
 //   AXValue := text        only on an EDITABLE element; written, then read back
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
 //                          focus is in the process's own window; refused otherwise
+//   home, file exists      HOME, else the password database; stat
+//   pause                  the GLib main context, until the whole interval has passed
+//
+// Resolve running but absent from the bus, and Resolve not answering within the
+// messaging timeout, end the launch with their own sentences (DesktopFailure).
 
 #include "platform/linux/linux_platform.hpp"
 
