@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "automation/sentences.hpp"
+#include "platform/linux/linux_facts.hpp"
 #include "platform/simulated/scenario_file.hpp"
 #include "support/resolve_desktop.hpp"
 
@@ -142,7 +143,8 @@ ProcessRun runExecutable(const std::optional<std::string>& scenario, const std::
   const std::filesystem::path out = directory / (stem + ".out");
   const std::filesystem::path err = directory / (stem + ".err");
   const std::string environment =
-      scenario ? "TELMON_SIMULATED_DESKTOP=" + quoted(*scenario) : std::string("unset TELMON_SIMULATED_DESKTOP;");
+      scenario ? "TELMON_SIMULATED_DESKTOP=" + quoted(*scenario)
+               : std::string("unset TELMON_SIMULATED_DESKTOP DISPLAY WAYLAND_DISPLAY;");
   const std::string command = (scenario ? "env " : "") + environment + " " + quoted(TELMON_LAUNCHER_PATH) + " " +
                               arguments + " >" + quoted(out) + " 2>" + quoted(err);
   const int raw = std::system(command.c_str());
@@ -189,10 +191,14 @@ TEST(Executable, ConsoleOpenExampleTouchesNoMenu) {
   EXPECT_THAT(run.standardError, Not(HasSubstr("AXPress")));
 }
 
-TEST(Executable, WithoutAScenarioResolveIsNotRunning) {
+// Without a scenario the launcher drives the real desktop; with no display
+// at all there is none, and no alert can be shown: the sentence goes to
+// standard error.
+TEST(Executable, WithoutAScenarioOrADisplayTheSentenceGoesToStandardError) {
   const ProcessRun run = runExecutable(std::nullopt);
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.standardError, HasSubstr(alertLine(sentences::kResolveNotRunning)));
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "Telmon Captions: " + std::string(platform::linux_desktop::kNoDisplay) + "\n");
 }
 
 TEST(Executable, VersionProbePrintsOnlyTheVersionLine) {

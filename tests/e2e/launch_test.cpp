@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,11 @@ struct Alert {
   std::string title;
   std::vector<std::string> labels;
   std::vector<std::string> buttons;
+
+  friend std::ostream& operator<<(std::ostream& out, const Alert& alert) {
+    return out << "alert \"" << alert.title << "\" " << ::testing::PrintToString(alert.labels) << " "
+               << ::testing::PrintToString(alert.buttons);
+  }
 };
 
 struct LaunchOutcome {
@@ -146,6 +152,8 @@ struct LaunchCase {
   std::string_view homeName = "editor";
   std::optional<std::string> commandLineAfter = {};  // the command line's text at the end
   bool readyOnTheBus = true;                         // the stand-in is waited for on the bus first
+
+  friend std::ostream& operator<<(std::ostream& out, const LaunchCase& c) { return out << c.name; }
 };
 
 class LaunchTest : public ::testing::TestWithParam<LaunchCase> {

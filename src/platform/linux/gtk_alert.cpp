@@ -35,6 +35,9 @@ void runGtkAlert(std::string_view messageText, std::string_view informativeText,
   gtk_dialog_add_button(GTK_DIALOG(dialog), button.c_str(), kOkResponse);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), kOkResponse);
   gtk_window_set_title(GTK_WINDOW(dialog), message.c_str());
+  // Assistive technologies name a message dialog after its kind ("Warning")
+  // unless told otherwise: they should read the title the user sees.
+  atk_object_set_name(gtk_widget_get_accessible(dialog), message.c_str());
   // In front of Resolve, which the launch may have just brought forward.
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);

@@ -1,0 +1,121 @@
+#include "platform/linux/atspi_reads.hpp"
+
+namespace telmon::platform::linux_desktop::atspi_reads {
+
+namespace {
+
+// A yes/no call as a round-trip result: empty on "no".
+std::optional<bool> succeeded(gboolean answer) { return answer ? std::optional<bool>(true) : std::nullopt; }
+
+}  // namespace
+
+GObjectRef<AtspiAccessible> desktop(BusCalls& bus) {
+  return bus.roundTrip(Peer::Registry, [](GError**) { return GObjectRef<AtspiAccessible>::adopt(atspi_get_desktop(0)); });
+}
+
+std::optional<int> childCount(BusCalls& bus, Peer peer, AtspiAccessible* accessible) {
+  return bus.roundTrip(peer, [accessible](GError** error) -> std::optional<int> {
+    const gint count = atspi_accessible_get_child_count(accessible, error);
+    if (count < 0) return std::nullopt;
+    return count;
+  });
+}
+
+GObjectRef<AtspiAccessible> childAt(BusCalls& bus, Peer peer, AtspiAccessible* accessible, int index) {
+  return bus.roundTrip(peer, [accessible, index](GError** error) {
+    return GObjectRef<AtspiAccessible>::adopt(atspi_accessible_get_child_at_index(accessible, index, error));
+  });
+}
+
+std::optional<ProcessId> processId(BusCalls& bus, AtspiAccessible* application) {
+  return bus.roundTrip(Peer::Registry, [application](GError** error) -> std::optional<ProcessId> {
+    const guint pid = atspi_accessible_get_process_id(application, error);
+    if (pid == 0 || pid == static_cast<guint>(-1)) return std::nullopt;
+    return static_cast<ProcessId>(pid);
+  });
+}
+
+std::optional<AtspiRole> role(BusCalls& bus, AtspiAccessible* accessible) {
+  return bus.roundTrip(Peer::Application, [accessible](GError** error) -> std::optional<AtspiRole> {
+    const AtspiRole role = atspi_accessible_get_role(accessible, error);
+    if (role == ATSPI_ROLE_INVALID) return std::nullopt;
+    return role;
+  });
+}
+
+std::optional<std::string> name(BusCalls& bus, AtspiAccessible* accessible) {
+  return bus.roundTrip(Peer::Application, [accessible](GError** error) -> std::optional<std::string> {
+    const GCharsOwner name(atspi_accessible_get_name(accessible, error));
+    if (name.get() == nullptr) return std::nullopt;
+    return name.str();
+  });
+}
+
+GObjectRef<AtspiStateSet> states(BusCalls& bus, AtspiAccessible* accessible) {
+  return bus.roundTrip(Peer::Application, [accessible](GError**) {
+    auto set = GObjectRef<AtspiStateSet>::adopt(atspi_accessible_get_state_set(accessible));
+    // libatspi's answer when there was no answer, or the object is gone.
+    if (set && atspi_state_set_contains(set.get(), ATSPI_STATE_DEFUNCT)) set.reset();
+    return set;
+  });
+}
+
+std::optional<std::string> text(BusCalls& bus, AtspiAccessible* accessible) {
+  // End offset -1: up to the end of the text, in one round trip.
+  constexpr gint kToTheEnd = -1;
+  return bus.roundTrip(Peer::Application, [accessible](GError** error) -> std::optional<std::string> {
+    const GCharsOwner text(atspi_text_get_text(ATSPI_TEXT(accessible), 0, kToTheEnd, error));
+    if (text.get() == nullptr) return std::nullopt;
+    return text.str();
+  });
+}
+
+std::optional<Size> screenSize(BusCalls& bus, AtspiAccessible* accessible) {
+  return bus.roundTrip(Peer::Application, [accessible](GError** error) -> std::optional<Size> {
+    AtspiRect* extents = atspi_component_get_extents(ATSPI_COMPONENT(accessible), ATSPI_COORD_TYPE_SCREEN, error);
+    if (extents == nullptr) return std::nullopt;
+    const Size size{static_cast<double>(extents->width), static_cast<double>(extents->height)};
+    g_free(extents);
+    // libatspi's rectangle when the call failed.
+    if (size.width < 0 || size.height < 0) return std::nullopt;
+    return size;
+  });
+}
+
+std::optional<std::string> actionName(BusCalls& bus, AtspiAccessible* accessible, int index) {
+  return bus.roundTrip(Peer::Application, [accessible, index](GError** error) -> std::optional<std::string> {
+    const GCharsOwner name(atspi_action_get_action_name(ATSPI_ACTION(accessible), index, error));
+    if (name.get() == nullptr) return std::nullopt;
+    return name.str();
+  });
+}
+
+bool doAction(BusCalls& bus, AtspiAccessible* accessible, int index) {
+  return bus
+      .roundTrip(Peer::Application,
+                 [accessible, index](GError** error) {
+                   return succeeded(atspi_action_do_action(ATSPI_ACTION(accessible), index, error));
+                 })
+      .has_value();
+}
+
+bool grabFocus(BusCalls& bus, AtspiAccessible* accessible) {
+  return bus
+      .roundTrip(Peer::Application,
+                 [accessible](GError** error) {
+                   return succeeded(atspi_component_grab_focus(ATSPI_COMPONENT(accessible), error));
+                 })
+      .has_value();
+}
+
+bool setTextContents(BusCalls& bus, AtspiAccessible* accessible, const std::string& text) {
+  return bus
+      .roundTrip(Peer::Application,
+                 [accessible, &text](GError** error) {
+                   return succeeded(
+                       atspi_editable_text_set_text_contents(ATSPI_EDITABLE_TEXT(accessible), text.c_str(), error));
+                 })
+      .has_value();
+}
+
+}  // namespace telmon::platform::linux_desktop::atspi_reads

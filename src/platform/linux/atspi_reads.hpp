@@ -1,0 +1,41 @@
+#pragma once
+// One AT-SPI round trip each: the reads and writes the adapter makes, with
+// libatspi's ways of failing (a -1, a null, an empty string, a "defunct"
+// state set, a GError) turned into an empty result. Every one is counted and
+// timed by BusCalls, which throws when the other side did not answer.
+
+#include <atspi/atspi.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/linux/bus_calls.hpp"
+#include "platform/linux/glib_handles.hpp"
+#include "platform/platform.hpp"
+
+namespace telmon::platform::linux_desktop::atspi_reads {
+
+// The registry's desktop; the first call in a process fetches its list of
+// applications.
+GObjectRef<AtspiAccessible> desktop(BusCalls& bus);
+
+std::optional<int> childCount(BusCalls& bus, Peer peer, AtspiAccessible* accessible);
+GObjectRef<AtspiAccessible> childAt(BusCalls& bus, Peer peer, AtspiAccessible* accessible, int index);
+// Asked of the bus daemon, which knows the process behind each connection.
+std::optional<ProcessId> processId(BusCalls& bus, AtspiAccessible* application);
+
+std::optional<AtspiRole> role(BusCalls& bus, AtspiAccessible* accessible);
+std::optional<std::string> name(BusCalls& bus, AtspiAccessible* accessible);
+GObjectRef<AtspiStateSet> states(BusCalls& bus, AtspiAccessible* accessible);
+// The text interface's whole text (an element without one answers an error).
+std::optional<std::string> text(BusCalls& bus, AtspiAccessible* accessible);
+// The extents' size in screen coordinates.
+std::optional<Size> screenSize(BusCalls& bus, AtspiAccessible* accessible);
+
+// Empty past the last action, as for an element without actions.
+std::optional<std::string> actionName(BusCalls& bus, AtspiAccessible* accessible, int index);
+bool doAction(BusCalls& bus, AtspiAccessible* accessible, int index);
+bool grabFocus(BusCalls& bus, AtspiAccessible* accessible);
+bool setTextContents(BusCalls& bus, AtspiAccessible* accessible, const std::string& text);
+
+}  // namespace telmon::platform::linux_desktop::atspi_reads

@@ -1,0 +1,41 @@
+#pragma once
+// The shape of an application's tree as the launcher reads it: its windows,
+// an element's children with layout-only containers looked through, and a
+// window's menu bar. Each read goes to the application afresh; only what a
+// step needs is asked for.
+
+#include <atspi/atspi.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/linux/bus_calls.hpp"
+#include "platform/linux/glib_handles.hpp"
+
+namespace telmon::platform::linux_desktop {
+
+// An element together with its role, which finding it required anyway.
+struct FoundElement {
+  GObjectRef<AtspiAccessible> accessible;
+  AtspiRole role;
+};
+
+// Containers nested deeper than this are not looked into: a tree that loops
+// or goes on without end cannot hold the launcher.
+inline constexpr int kMaxContainerDepth = 32;
+
+// The application's visible top-level children that are neither popups nor
+// tooltips, in the application's order. Empty when the count cannot be read.
+std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, AtspiAccessible* application);
+
+// The children of `parent`, each unnamed pure container replaced by its own
+// children, recursively, in order. A child that vanished while being read is
+// left out; empty when the parent's own count cannot be read.
+std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, AtspiAccessible* parent);
+
+// The menu bar among the window's flattened children nearest to the window
+// (the earliest on a tie), or nothing. Containers are looked into only when
+// no menu bar is found above them.
+std::optional<FoundElement> nearestMenuBar(BusCalls& bus, AtspiAccessible* window);
+
+}  // namespace telmon::platform::linux_desktop

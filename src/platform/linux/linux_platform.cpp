@@ -1,0 +1,401 @@
+// The Linux desktop, operation by operation:
+//
+//   trust                  the accessibility bus answers: the registry's desktop reads
+//   running applications   the user's processes in pid order (/proc); identifier = the
+//                          executable's file name, pid = the process id
+//   bundle URL, opening    a record whose opening activates the process's main X window
+//   application element    the AT-SPI application whose process is that pid
+//   AXWindows              the application's visible children, popups and tooltips left out
+//   AXChildren             the children, unnamed layout containers looked through
+//   AXRole                 text → AXTextArea (multi-line) / AXTextField; menu bar →
+//                          AXMenuBar, its items → AXMenuBarItem; menu → AXMenu; menu item
+//                          → AXMenuItem; a window → AXWindow; else "atspi:<role>"
+//   AXTitle, AXValue       the name; the text interface's whole text
+//   AXSize                 the extents' size in screen coordinates
+//   AXMenuBar              the nearest menu bar in the first window that has one
+//   AXPress                the first action named press, click, activate, showmenu or toggle
+//   AXRaise                activates the element's window (found in X by pid and title)
+//   AXFocused := true      grabs the focus and waits until the element is FOCUSED
+//   AXValue := text        only on an EDITABLE element; written, then read back
+//   key 36 (Return)        to the X window the launcher focused, or typed while the input
+//                          focus is in the process's own window; refused otherwise
+//   home, file exists      HOME, else the password database; stat
+//   pause                  the GLib main context, until the whole interval has passed
+//
+// Resolve running but absent from the bus, and Resolve not answering within the
+// messaging timeout, end the launch with their own sentences (DesktopFailure).
+
+#include "platform/linux/linux_platform.hpp"
+
+#include <X11/keysym.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "platform/linux/atspi_reads.hpp"
+#include "platform/linux/element_tree.hpp"
+#include "platform/linux/linux_facts.hpp"
+#include "platform/linux/main_context_wait.hpp"
+#include "platform/linux/processes.hpp"
+#include "platform/linux/result_codes.hpp"
+#include "platform/linux/role_mapping.hpp"
+#include "platform/linux/user_files.hpp"
+#include "platform/linux/x11_windows.hpp"
+
+namespace telmon::platform::linux_desktop {
+
+namespace {
+
+// The launcher's key numbers are macOS virtual keys; 36 is Return.
+constexpr std::uint16_t kReturnVirtualKey = 36;
+
+// An element answering names for ever cannot hold the launcher.
+constexpr int kMostActions = 64;
+
+// Between two looks at a focus request's outcome.
+constexpr double kFocusPollSeconds = 0.01;
+
+bool processRuns(ProcessId pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+RawAttributeRead failed(ResultCode code) { return {code, nullptr}; }
+
+}  // namespace
+
+LinuxPlatform::LinuxPlatform(std::unique_ptr<AlertPresenter> alerts, LinuxPlatformOptions options)
+    : options_(std::move(options)), alerts_(std::move(alerts)), bus_(options_.messagingTimeout) {}
+
+LinuxPlatform::~LinuxPlatform() = default;
+
+bool LinuxPlatform::connectDisplay() { return display() != nullptr; }
+
+const XDisplay* LinuxPlatform::display() {
+  if (!displayTried_) {
+    displayTried_ = true;
+    display_ = XDisplay::open();
+  }
+  return display_ ? &*display_ : nullptr;
+}
+
+const SystemFacts& LinuxPlatform::systemFacts() { return kFacts; }
+
+void LinuxPlatform::retain(RawRef object) { store_.retain(object); }
+
+void LinuxPlatform::release(RawRef object) { store_.release(object); }
+
+// ---- Process set-up and the failure alert
+
+void LinuxPlatform::setAccessoryActivationPolicy() { alerts_->prepareProcess(); }
+
+void LinuxPlatform::activateIgnoringOtherApps() { alerts_->comeToFront(); }
+
+void LinuxPlatform::runAlert(std::string_view messageText, std::string_view informativeText,
+                             std::string_view buttonTitle) {
+  alerts_->showAlert(messageText, informativeText, buttonTitle);
+}
+
+// ---- Accessibility
+
+bool LinuxPlatform::isProcessTrusted() {
+  // Without a display there is no desktop to drive, and nowhere to show an
+  // alert either: the alert then goes to standard error.
+  if (display() == nullptr) throw DesktopFailure(std::string(kNoDisplay));
+  if (!session_) session_ = AtspiSession::connect(options_.messagingTimeout, busAddressOnDisplay());
+  if (!session_) return false;
+  try {
+    if (!desktop_) desktop_ = atspi_reads::desktop(bus_);
+    return desktop_ && atspi_reads::childCount(bus_, Peer::Registry, desktop_.get()).has_value();
+  } catch (const DesktopFailure&) {
+    return false;  // a registry that does not answer is no bus to use
+  }
+}
+
+std::optional<std::string> LinuxPlatform::busAddressOnDisplay() {
+  // Where libatspi itself would look: the root window, unless under Wayland.
+  const XDisplay* x = display();
+  if (x == nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) return std::nullopt;
+  return stringProperty(*x, x->root(), "AT_SPI_BUS");
+}
+
+void LinuxPlatform::requireBus() {
+  if (!desktop_ && !isProcessTrusted()) throw DesktopFailure(std::string(kBusUnavailable));
+}
+
+RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
+  requireBus();
+  // The desktop lists only applications that joined the bus; the bus daemon
+  // tells which process each one is.
+  const std::optional<int> count = atspi_reads::childCount(bus_, Peer::Registry, desktop_.get());
+  if (!count) throw DesktopFailure(std::string(kBusUnavailable));
+  for (int index = 0; index < *count; ++index) {
+    GObjectRef<AtspiAccessible> application = atspi_reads::childAt(bus_, Peer::Registry, desktop_.get(), index);
+    if (application && atspi_reads::processId(bus_, application.get()) == pid) {
+      return store_.make(ElementContent{std::move(application), pid, Place::Application, {}, ATSPI_ROLE_APPLICATION});
+    }
+  }
+  // A Qt program started while accessibility was off never joins later.
+  if (processRuns(pid)) throw DesktopFailure(std::string(kResolveNotOnBus));
+  // Gone meanwhile: an element like any other, whose every read fails.
+  return store_.make(ElementContent{{}, pid, Place::Application, {}, std::nullopt});
+}
+
+RawAttributeRead LinuxPlatform::copyAttributeValue(RawRef raw, std::string_view name) {
+  ElementContent* element = store_.get<ElementContent>(raw);
+  if (element == nullptr) return failed(kIllegalArgument);
+  if (!element->accessible) return failed(kCannotComplete);
+  AtspiAccessible* accessible = element->accessible.get();
+
+  if (name == "AXChildren") return readChildren(*element);
+  if (name == "AXWindows") return readWindows(*element);
+  if (name == "AXRole") return readRole(*element);
+  if (name == "AXMenuBar") return readMenuBar(*element);
+  if (name == "AXTitle") {
+    std::optional<std::string> title = atspi_reads::name(bus_, accessible);
+    return title ? RawAttributeRead{kSuccess, store_.make(TextContent{std::move(*title)})} : failed(kCannotComplete);
+  }
+  if (name == "AXValue") {
+    std::optional<std::string> value = atspi_reads::text(bus_, accessible);
+    return value ? RawAttributeRead{kSuccess, store_.make(TextContent{std::move(*value)})} : failed(kCannotComplete);
+  }
+  if (name == "AXSize") {
+    const std::optional<Size> size = atspi_reads::screenSize(bus_, accessible);
+    return size ? RawAttributeRead{kSuccess, store_.make(SizeContent{*size})} : failed(kCannotComplete);
+  }
+  return failed(kAttributeUnsupported);
+}
+
+std::optional<AtspiRole> LinuxPlatform::roleOf(ElementContent& element) {
+  if (!element.role) element.role = atspi_reads::role(bus_, element.accessible.get());
+  return element.role;
+}
+
+RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
+  // An application's children are its windows.
+  if (element.place == Place::Application) return readWindows(element);
+  const std::optional<std::vector<FoundElement>> children = flattenedChildren(bus_, element.accessible.get());
+  if (!children) return failed(kCannotComplete);
+  const Place place = roleOf(element) == ATSPI_ROLE_MENU_BAR ? Place::MenuBarItem : Place::Inner;
+  const GObjectRef<AtspiAccessible>& window = element.place == Place::TopLevel ? element.accessible : element.window;
+  std::vector<RawRef> items;
+  items.reserve(children->size());
+  for (const FoundElement& child : *children) {
+    items.push_back(store_.make(ElementContent{child.accessible, element.pid, place, window, child.role}));
+  }
+  return {kSuccess, store_.make(ListContent{std::move(items)})};
+}
+
+RawAttributeRead LinuxPlatform::readWindows(ElementContent& element) {
+  if (element.place != Place::Application) return failed(kAttributeUnsupported);
+  const std::optional<std::vector<FoundElement>> windows = applicationWindows(bus_, element.accessible.get());
+  if (!windows) return failed(kCannotComplete);
+  std::vector<RawRef> items;
+  items.reserve(windows->size());
+  for (const FoundElement& window : *windows) {
+    items.push_back(
+        store_.make(ElementContent{window.accessible, element.pid, Place::TopLevel, window.accessible, window.role}));
+  }
+  return {kSuccess, store_.make(ListContent{std::move(items)})};
+}
+
+RawAttributeRead LinuxPlatform::readRole(ElementContent& element) {
+  // Where the element was found names it without a round trip.
+  if (element.place != Place::Inner) {
+    return {kSuccess, store_.make(TextContent{launcherRole(element.place, ATSPI_ROLE_INVALID, false)})};
+  }
+  const std::optional<AtspiRole> role = roleOf(element);
+  if (!role) return failed(kCannotComplete);
+  bool multiLine = false;
+  if (isTextRole(*role)) {
+    const GObjectRef<AtspiStateSet> states = atspi_reads::states(bus_, element.accessible.get());
+    if (!states) return failed(kCannotComplete);
+    multiLine = atspi_state_set_contains(states.get(), ATSPI_STATE_MULTI_LINE) != FALSE;
+  }
+  return {kSuccess, store_.make(TextContent{launcherRole(Place::Inner, *role, multiLine)})};
+}
+
+RawAttributeRead LinuxPlatform::readMenuBar(ElementContent& element) {
+  // On Linux the menu bar belongs to a window, not to the application.
+  if (element.place != Place::Application) return failed(kAttributeUnsupported);
+  const std::optional<std::vector<FoundElement>> windows = applicationWindows(bus_, element.accessible.get());
+  if (!windows) return failed(kCannotComplete);
+  for (const FoundElement& window : *windows) {
+    if (std::optional<FoundElement> menuBar = nearestMenuBar(bus_, window.accessible.get())) {
+      return {kSuccess, store_.make(ElementContent{std::move(menuBar->accessible), element.pid, Place::Inner,
+                                                   window.accessible, ATSPI_ROLE_MENU_BAR})};
+    }
+  }
+  return failed(kNoValue);
+}
+
+ResultCode LinuxPlatform::performAction(RawRef raw, std::string_view action) {
+  ElementContent* element = store_.get<ElementContent>(raw);
+  if (element == nullptr) return kIllegalArgument;
+  if (!element->accessible) return kCannotComplete;
+  if (action == "AXPress") return press(*element);
+  if (action == "AXRaise") return raise(*element);
+  return kActionUnsupported;
+}
+
+ResultCode LinuxPlatform::press(ElementContent& element) {
+  AtspiAccessible* accessible = element.accessible.get();
+  // Names are read one by one, up to the first that presses; asking past the
+  // last one ends the list, which spares asking for the count.
+  for (int index = 0; index < kMostActions; ++index) {
+    const std::optional<std::string> name = atspi_reads::actionName(bus_, accessible, index);
+    if (!name) break;
+    if (isPressAction(*name)) return atspi_reads::doAction(bus_, accessible, index) ? kSuccess : kFailure;
+  }
+  return kActionUnsupported;
+}
+
+std::optional<Window> LinuxPlatform::xWindowOf(const ElementContent& element) {
+  const XDisplay* x = display();
+  if (x == nullptr) return std::nullopt;
+  if (element.place == Place::Application) return mainWindow(clientWindows(*x), element.pid);
+  if (!element.window) return std::nullopt;
+  const std::optional<std::string> title = atspi_reads::name(bus_, element.window.get());
+  if (!title) return std::nullopt;
+  return windowTitled(clientWindows(*x), element.pid, *title);
+}
+
+ResultCode LinuxPlatform::raise(const ElementContent& element) {
+  const std::optional<Window> window = xWindowOf(element);
+  return window && activateWindow(*display(), *window) ? kSuccess : kCannotComplete;
+}
+
+ResultCode LinuxPlatform::setAttributeTrue(RawRef raw, std::string_view name) {
+  ElementContent* element = store_.get<ElementContent>(raw);
+  if (element == nullptr) return kIllegalArgument;
+  if (name != "AXFocused") return kAttributeUnsupported;
+  if (!element->accessible) return kCannotComplete;
+  return focus(*element);
+}
+
+ResultCode LinuxPlatform::focus(ElementContent& element) {
+  AtspiAccessible* accessible = element.accessible.get();
+  // Qt answers yes even when nothing got the focus: only the element's state
+  // tells, and it may follow a moment later (the window's activation).
+  if (!atspi_reads::grabFocus(bus_, accessible)) return kCannotComplete;
+  const auto end = std::chrono::steady_clock::now() + options_.focusWait;
+  for (;;) {
+    const GObjectRef<AtspiStateSet> states = atspi_reads::states(bus_, accessible);
+    if (states && atspi_state_set_contains(states.get(), ATSPI_STATE_FOCUSED)) break;
+    if (std::chrono::steady_clock::now() >= end) return kCannotComplete;
+    runMainContextFor(g_main_context_default(), kFocusPollSeconds);
+  }
+  // The element has the focus, so its window has the X input focus (Qt
+  // reports the focus only in its active window); the title is the fallback.
+  const XDisplay* x = display();
+  const std::optional<OwningClient> focused = x != nullptr ? focusedClient(*x) : std::nullopt;
+  launcherFocusedWindow_ = focused && focused->pid == element.pid ? std::optional(focused->window) : xWindowOf(element);
+  return kSuccess;
+}
+
+ResultCode LinuxPlatform::setAttributeText(RawRef raw, std::string_view name, std::string_view text) {
+  ElementContent* element = store_.get<ElementContent>(raw);
+  if (element == nullptr) return kIllegalArgument;
+  if (name != "AXValue") return kAttributeUnsupported;
+  if (!element->accessible) return kCannotComplete;
+  return writeText(*element, std::string(text));
+}
+
+ResultCode LinuxPlatform::writeText(ElementContent& element, const std::string& text) {
+  AtspiAccessible* accessible = element.accessible.get();
+  // Qt lets a program write into a read-only editor; the state tells.
+  const GObjectRef<AtspiStateSet> states = atspi_reads::states(bus_, accessible);
+  if (!states || !atspi_state_set_contains(states.get(), ATSPI_STATE_EDITABLE)) return kCannotComplete;
+  if (!atspi_reads::setTextContents(bus_, accessible, text)) return kCannotComplete;
+  return atspi_reads::text(bus_, accessible) == text ? kSuccess : kCannotComplete;
+}
+
+// ---- Attribute values
+
+ValueKind LinuxPlatform::kindOf(RawRef value) { return store_.kindOf(value); }
+
+std::string LinuxPlatform::text(RawRef value) {
+  const TextContent* text = store_.get<TextContent>(value);
+  return text != nullptr ? text->text : std::string();
+}
+
+std::size_t LinuxPlatform::listCount(RawRef list) {
+  const ListContent* items = store_.get<ListContent>(list);
+  return items != nullptr ? items->items.size() : 0;
+}
+
+RawRef LinuxPlatform::listItem(RawRef list, std::size_t index) {
+  const ListContent* items = store_.get<ListContent>(list);
+  return items != nullptr && index < items->items.size() ? items->items[index] : nullptr;
+}
+
+void LinuxPlatform::readSize(RawRef value, Size& size) {
+  if (const SizeContent* held = store_.get<SizeContent>(value)) size = held->size;
+}
+
+// ---- Running applications
+
+RawRef LinuxPlatform::runningApplications() {
+  std::vector<RawRef> records;
+  for (ProcessRecord& process : processesOf(options_.procRoot, ::geteuid())) {
+    records.push_back(store_.make(ProcessContent{process.pid, std::move(process.executableName)}));
+  }
+  return store_.make(ListContent{std::move(records)});
+}
+
+std::optional<std::string> LinuxPlatform::bundleIdentifier(RawRef app) {
+  const ProcessContent* process = store_.get<ProcessContent>(app);
+  if (process == nullptr) return std::nullopt;
+  return process->identifier;
+}
+
+RawRef LinuxPlatform::bundleUrl(RawRef app) {
+  const ProcessContent* process = store_.get<ProcessContent>(app);
+  return process != nullptr ? store_.make(BringForwardContent{process->pid}) : nullptr;
+}
+
+ProcessId LinuxPlatform::processIdentifier(RawRef app) {
+  const ProcessContent* process = store_.get<ProcessContent>(app);
+  return process != nullptr ? process->pid : 0;
+}
+
+void LinuxPlatform::openUrl(RawRef url) {
+  const BringForwardContent* target = store_.get<BringForwardContent>(url);
+  const XDisplay* x = display();
+  if (target == nullptr || x == nullptr) return;
+  if (const std::optional<Window> window = mainWindow(clientWindows(*x), target->pid)) {
+    static_cast<void>(activateWindow(*x, *window));
+  }
+}
+
+// ---- Keyboard events
+
+RawRef LinuxPlatform::createKeyboardEvent(std::uint16_t virtualKey, bool keyDown) {
+  const XDisplay* x = display();
+  if (virtualKey != kReturnVirtualKey || x == nullptr) return nullptr;
+  const std::optional<unsigned> keycode = keycodeFor(*x, XK_Return);
+  return keycode ? store_.make(KeyEventContent{*keycode, keyDown}) : nullptr;
+}
+
+ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
+  const KeyEventContent* key = store_.get<KeyEventContent>(event);
+  if (key == nullptr) return kIllegalArgument;
+  const XDisplay* x = display();
+  if (x == nullptr) return kFailure;
+  lastKeyRoute_ = deliverKey(*x, launcherFocusedWindow_, pid, key->keycode, key->down);
+  return *lastKeyRoute_ == KeyRoute::Refused ? kFailure : kSuccess;
+}
+
+// ---- Files and time
+
+std::string LinuxPlatform::homeDirectory() { return linux_desktop::homeDirectory(std::getenv("HOME"), ::getuid()); }
+
+bool LinuxPlatform::fileExists(const std::string& path) { return pathExists(path); }
+
+void LinuxPlatform::runEventLoopFor(double seconds) {
+  if (seconds > 0) requestedPauseSeconds_ += seconds;
+  runMainContextFor(g_main_context_default(), seconds);
+}
+
+}  // namespace telmon::platform::linux_desktop

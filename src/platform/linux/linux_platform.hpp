@@ -1,0 +1,123 @@
+#pragma once
+// The launcher's desktop on Linux: AT-SPI (libatspi) for Resolve's interface,
+// X11 for its windows and the Return key, /proc for the running processes.
+// What each operation means here is listed at the top of linux_platform.cpp;
+// the comments below say only what is particular to a member.
+//
+// libatspi keeps process-wide state: one LinuxPlatform at a time.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/linux/alert_presenter.hpp"
+#include "platform/linux/atspi_session.hpp"
+#include "platform/linux/bus_calls.hpp"
+#include "platform/linux/platform_objects.hpp"
+#include "platform/linux/x11_display.hpp"
+#include "platform/linux/x11_keys.hpp"
+#include "platform/platform.hpp"
+
+namespace telmon::platform::linux_desktop {
+
+struct LinuxPlatformOptions {
+  std::filesystem::path procRoot = "/proc";
+  std::chrono::milliseconds messagingTimeout = kMessagingTimeout;
+  // How long a focus request may take to show on the element's state.
+  std::chrono::milliseconds focusWait{500};
+};
+
+class LinuxPlatform final : public Platform {
+ public:
+  explicit LinuxPlatform(std::unique_ptr<AlertPresenter> alerts, LinuxPlatformOptions options = {});
+  ~LinuxPlatform() override;
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+  // Opens the X display now rather than at its first use (`--check` needs
+  // none); false when no display can be opened.
+  bool connectDisplay();
+
+  // ---- What a test or the benchmark looks at
+  [[nodiscard]] std::int64_t busCalls() const { return bus_.count(); }
+  [[nodiscard]] std::int64_t liveObjects() const { return store_.liveObjects(); }
+  [[nodiscard]] std::int64_t objectsCreated() const { return store_.objectsCreated(); }
+  // The sum of the pauses the launcher asked for (runEventLoopFor), so that
+  // a launch's own time is its wall time minus this.
+  [[nodiscard]] double requestedPauseSeconds() const { return requestedPauseSeconds_; }
+  // How the last key event went (or was refused).
+  [[nodiscard]] std::optional<KeyRoute> lastKeyRoute() const { return lastKeyRoute_; }
+
+  // ---- platform::Platform
+  const SystemFacts& systemFacts() override;
+  void retain(RawRef object) override;
+  void release(RawRef object) override;
+
+  // The alert and the process's set-up belong to the presenter.
+  void setAccessoryActivationPolicy() override;
+  void activateIgnoringOtherApps() override;
+  void runAlert(std::string_view messageText, std::string_view informativeText,
+                std::string_view buttonTitle) override;
+
+  // True when the accessibility bus answers: its registry's desktop reads.
+  bool isProcessTrusted() override;
+  // Throws DesktopFailure when the process runs but never joined the bus.
+  RawRef createApplicationElement(ProcessId pid) override;
+  RawAttributeRead copyAttributeValue(RawRef element, std::string_view name) override;
+  ResultCode performAction(RawRef element, std::string_view action) override;
+  ResultCode setAttributeTrue(RawRef element, std::string_view name) override;
+  ResultCode setAttributeText(RawRef element, std::string_view name, std::string_view text) override;
+
+  ValueKind kindOf(RawRef value) override;
+  std::string text(RawRef value) override;
+  std::size_t listCount(RawRef list) override;
+  RawRef listItem(RawRef list, std::size_t index) override;
+  void readSize(RawRef value, Size& size) override;
+
+  RawRef runningApplications() override;
+  std::optional<std::string> bundleIdentifier(RawRef app) override;
+  RawRef bundleUrl(RawRef app) override;
+  ProcessId processIdentifier(RawRef app) override;
+  // Activates the process's main X window; it never starts a process.
+  void openUrl(RawRef url) override;
+
+  RawRef createKeyboardEvent(std::uint16_t virtualKey, bool keyDown) override;
+  ResultCode postToProcess(ProcessId pid, RawRef event) override;
+
+  std::string homeDirectory() override;
+  bool fileExists(const std::string& path) override;
+  void runEventLoopFor(double seconds) override;
+
+ private:
+  const XDisplay* display();
+  std::optional<std::string> busAddressOnDisplay();
+  void requireBus();
+  std::optional<AtspiRole> roleOf(ElementContent& element);
+  RawAttributeRead readChildren(ElementContent& element);
+  RawAttributeRead readWindows(ElementContent& element);
+  RawAttributeRead readRole(ElementContent& element);
+  RawAttributeRead readMenuBar(ElementContent& element);
+  ResultCode press(ElementContent& element);
+  ResultCode raise(const ElementContent& element);
+  ResultCode focus(ElementContent& element);
+  ResultCode writeText(ElementContent& element, const std::string& text);
+  std::optional<Window> xWindowOf(const ElementContent& element);
+
+  LinuxPlatformOptions options_;
+  std::unique_ptr<AlertPresenter> alerts_;
+  ObjectStore store_;
+  BusCalls bus_;
+  // Declared before what holds libatspi objects: it closes the session last.
+  std::unique_ptr<AtspiSession> session_;
+  GObjectRef<AtspiAccessible> desktop_;
+  std::optional<XDisplay> display_;
+  bool displayTried_ = false;
+  // The X window holding the element the launcher last focused: Return goes there.
+  std::optional<Window> launcherFocusedWindow_;
+  std::optional<KeyRoute> lastKeyRoute_;
+  double requestedPauseSeconds_ = 0;
+};
+
+}  // namespace telmon::platform::linux_desktop

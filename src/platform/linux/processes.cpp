@@ -1,0 +1,52 @@
+#include "platform/linux/processes.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <system_error>
+
+namespace telmon::platform::linux_desktop {
+
+namespace {
+
+// The kernel's mark on the target of a deleted executable.
+constexpr std::string_view kDeletedSuffix = " (deleted)";
+
+std::optional<ProcessId> pidFromName(const std::string& name) {
+  ProcessId pid = 0;
+  const char* end = name.data() + name.size();
+  const auto [stop, error] = std::from_chars(name.data(), end, pid);
+  if (error != std::errc() || stop != end || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+}  // namespace
+
+std::string executableName(std::string_view target) {
+  if (target.ends_with(kDeletedSuffix)) target.remove_suffix(kDeletedSuffix.size());
+  const std::size_t slash = target.rfind('/');
+  return std::string(slash == std::string_view::npos ? target : target.substr(slash + 1));
+}
+
+std::vector<ProcessRecord> processesOf(const std::filesystem::path& procRoot, uid_t user) {
+  std::vector<ProcessRecord> processes;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(procRoot, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::optional<ProcessId> pid = pidFromName(entry->path().filename().string());
+    if (!pid) continue;
+    // /proc/PID belongs to the process's effective user.
+    struct stat status {};
+    if (::stat(entry->path().c_str(), &status) != 0 || status.st_uid != user) continue;
+    std::error_code linkError;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry->path() / "exe", linkError);
+    if (linkError || target.empty()) continue;
+    processes.push_back({*pid, executableName(target.string())});
+  }
+  std::ranges::sort(processes, {}, &ProcessRecord::pid);
+  return processes;
+}
+
+}  // namespace telmon::platform::linux_desktop

@@ -1,0 +1,84 @@
+#include "platform/linux/role_mapping.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace telmon::platform::linux_desktop {
+
+bool isTextRole(AtspiRole role) {
+  switch (role) {
+    case ATSPI_ROLE_TEXT:
+    case ATSPI_ROLE_ENTRY:
+    case ATSPI_ROLE_PASSWORD_TEXT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string launcherRole(Place place, AtspiRole role, bool multiLine) {
+  switch (place) {
+    case Place::Application:
+      return "AXApplication";
+    case Place::TopLevel:
+      return "AXWindow";
+    case Place::MenuBarItem:
+      return "AXMenuBarItem";
+    case Place::Inner:
+      break;
+  }
+  if (isTextRole(role)) return multiLine && role != ATSPI_ROLE_PASSWORD_TEXT ? "AXTextArea" : "AXTextField";
+  switch (role) {
+    case ATSPI_ROLE_MENU_BAR:
+      return "AXMenuBar";
+    case ATSPI_ROLE_MENU:
+    case ATSPI_ROLE_POPUP_MENU:
+      return "AXMenu";
+    case ATSPI_ROLE_MENU_ITEM:
+    case ATSPI_ROLE_CHECK_MENU_ITEM:
+    case ATSPI_ROLE_RADIO_MENU_ITEM:
+    case ATSPI_ROLE_TEAROFF_MENU_ITEM:
+      return "AXMenuItem";
+    default:
+      break;
+  }
+  const GCharsOwner atspiName(atspi_role_get_name(role));
+  return "atspi:" + (atspiName.get() != nullptr ? atspiName.str() : std::to_string(static_cast<int>(role)));
+}
+
+bool isPureContainer(AtspiRole role) {
+  switch (role) {
+    case ATSPI_ROLE_FILLER:
+    case ATSPI_ROLE_PANEL:
+    case ATSPI_ROLE_SPLIT_PANE:
+    case ATSPI_ROLE_SCROLL_PANE:
+    case ATSPI_ROLE_VIEWPORT:
+    case ATSPI_ROLE_SECTION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool canBeWindow(AtspiRole role) {
+  switch (role) {
+    case ATSPI_ROLE_TOOL_TIP:
+    case ATSPI_ROLE_POPUP_MENU:
+    case ATSPI_ROLE_MENU:
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool isPressAction(std::string_view actionName) {
+  constexpr std::array<std::string_view, 5> kPressNames{"press", "click", "activate", "showmenu", "toggle"};
+  return std::ranges::any_of(kPressNames, [actionName](std::string_view pressName) {
+    return std::ranges::equal(actionName, pressName, [](char given, char wanted) {
+      return std::tolower(static_cast<unsigned char>(given)) == wanted;
+    });
+  });
+}
+
+}  // namespace telmon::platform::linux_desktop

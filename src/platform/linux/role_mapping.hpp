@@ -1,0 +1,35 @@
+#pragma once
+// How AT-SPI's roles, states and action names read as the launcher's names.
+// Pure functions: no bus involved.
+
+#include <atspi/atspi.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/linux/platform_objects.hpp"
+
+namespace telmon::platform::linux_desktop {
+
+// Roles whose launcher name depends on the element's MULTI_LINE state.
+bool isTextRole(AtspiRole role);
+
+// The launcher's role name for an element found at `place` with `role`;
+// `multiLine` matters only for text roles. A role with no launcher
+// counterpart reads as "atspi:<AT-SPI's role name>", which no comparison of
+// the launcher matches.
+std::string launcherRole(Place place, AtspiRole role, bool multiLine);
+
+// Layout-only roles: when unnamed, such an element stands for its children,
+// so that a window's children read as its visible parts whatever the
+// toolkit's nesting (a Qt splitter, a central widget, a scroll area...).
+bool isPureContainer(AtspiRole role);
+
+// Whether an application's child with this role can be one of its windows
+// (popups and tooltips are not).
+bool canBeWindow(AtspiRole role);
+
+// Whether pressing the element means running the action of this name.
+bool isPressAction(std::string_view actionName);
+
+}  // namespace telmon::platform::linux_desktop

@@ -1,0 +1,76 @@
+#pragma once
+// The adapter's own connection to the X server, and the trap that makes an X
+// error a failed operation. Xlib's default error handler ends the process
+// (a focus request for an unmapped window is enough); while a connection of
+// ours is open, a handler that only records errors is installed instead, and
+// an XErrorTrap collects the errors of the requests made during its life.
+
+#include <X11/Xlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace telmon::platform::linux_desktop {
+
+class XDisplay {
+ public:
+  // Opens the display named by DISPLAY (or `name`); nothing when there is none.
+  static std::optional<XDisplay> open(const char* name = nullptr);
+
+  XDisplay(XDisplay&& other) noexcept;
+  XDisplay& operator=(XDisplay&& other) noexcept;
+  XDisplay(const XDisplay&) = delete;
+  XDisplay& operator=(const XDisplay&) = delete;
+  ~XDisplay();
+
+  [[nodiscard]] Display* get() const { return display_; }
+  [[nodiscard]] Window root() const { return DefaultRootWindow(display_); }
+  [[nodiscard]] Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
+
+ private:
+  explicit XDisplay(Display* display) : display_(display) {}
+  Display* display_ = nullptr;
+};
+
+// Collects the X errors of one operation's requests: call `failed()` after
+// the last of them. Traps nest; each sees only the errors of its own display
+// that arrive while it is the innermost.
+class XErrorTrap {
+ public:
+  explicit XErrorTrap(const XDisplay& display);
+  XErrorTrap(const XErrorTrap&) = delete;
+  XErrorTrap& operator=(const XErrorTrap&) = delete;
+  ~XErrorTrap();
+
+  // Waits until the server has handled every request made so far, then tells
+  // whether any of them failed.
+  [[nodiscard]] bool failed();
+  // The same without a round trip, after a request that waited for its reply
+  // (an error comes instead of the reply, so it has been seen already).
+  [[nodiscard]] bool failedAlready() const { return firstErrorCode_ != 0; }
+  // The error code of the first failure (BadWindow, BadMatch...), or 0.
+  [[nodiscard]] int firstErrorCode() const { return firstErrorCode_; }
+
+ private:
+  friend int recordXError(Display* display, XErrorEvent* event);
+
+  Display* display_;
+  XErrorTrap* outer_;
+  XErrorHandler previousHandler_;
+  int firstErrorCode_ = 0;
+};
+
+// ---- Window properties; each answers nothing when the window or the
+// property is missing (an X error included).
+
+std::optional<unsigned long> cardinalProperty(const XDisplay& display, Window window, const char* name);
+std::optional<Window> windowProperty(const XDisplay& display, Window window, const char* name);
+std::vector<Window> windowListProperty(const XDisplay& display, Window window, const char* name);
+std::optional<std::string> stringProperty(const XDisplay& display, Window window, const char* name);
+// _NET_WM_NAME (UTF-8), else WM_NAME; empty when it has none.
+std::string windowTitle(const XDisplay& display, Window window);
+// The window's children, bottom to top; empty when it is gone.
+std::vector<Window> childWindows(const XDisplay& display, Window window);
+
+}  // namespace telmon::platform::linux_desktop

@@ -1,0 +1,178 @@
+// The Linux desktop as the launcher sees it, where no accessibility bus is
+// needed: no bus at all, the running processes, bringing Resolve forward and
+// the Return key (against a private Xvfb).
+
+// GoogleTest first: Xlib's macros (None, Bool, Status...) would break its headers.
+#include <gtest/gtest.h>
+
+#include "platform/linux/linux_platform.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/handle.hpp"
+#include "platform/linux/linux_facts.hpp"
+#include "platform/linux/result_codes.hpp"
+#include "x_test_server.hpp"
+
+namespace telmon::platform::linux_desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SilentAlert final : public AlertPresenter {
+ public:
+  void prepareProcess() override {}
+  void comeToFront() override {}
+  void showAlert(std::string_view, std::string_view, std::string_view) override {}
+};
+
+// Sets an environment variable for the life of the fixture, then restores it.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value, 1);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A /proc of the test's own.
+class FakeProcFolder {
+ public:
+  FakeProcFolder() : root_(fs::temp_directory_path() / ("telmon-platform-proc-" + std::to_string(::getpid()))) {
+    fs::remove_all(root_);
+  }
+  FakeProcFolder(const FakeProcFolder&) = delete;
+  FakeProcFolder& operator=(const FakeProcFolder&) = delete;
+  ~FakeProcFolder() { fs::remove_all(root_); }
+  void add(pid_t pid, const std::string& executable) {
+    fs::create_directories(root_ / std::to_string(pid));
+    fs::create_symlink(executable, root_ / std::to_string(pid) / "exe");
+  }
+  [[nodiscard]] const fs::path& root() const { return root_; }
+
+ private:
+  fs::path root_;
+};
+
+// No display: nothing to drive and nowhere to show an alert; the shell's
+// alert then writes the sentence to standard error.
+TEST(LinuxPlatformWithoutDisplay, EndsTheLaunchWithTheNoDisplaySentence) {
+  const ScopedVariable display("DISPLAY", ":telmon-no-such-display");
+  LinuxPlatform platform(std::make_unique<SilentAlert>());
+  try {
+    static_cast<void>(platform.isProcessTrusted());
+    ADD_FAILURE() << "trusted without a display";
+  } catch (const DesktopFailure& failure) {
+    EXPECT_EQ(failure.what(), std::string(kNoDisplay));
+  }
+  EXPECT_EQ(platform.busCalls(), 0);
+  EXPECT_EQ(platform.liveObjects(), 0);
+}
+
+TEST(LinuxPlatformProcesses, ListsRecordsWithExecutableNamesAndBringForwardRecords) {
+  FakeProcFolder proc;
+  proc.add(300, "/opt/resolve/bin/resolve");
+  proc.add(20, "/usr/bin/bash");
+  LinuxPlatform platform(std::make_unique<SilentAlert>(), {.procRoot = proc.root()});
+  {
+    const auto records = Owned<RunningAppList>::adopt(platform, platform.runningApplications());
+    ASSERT_EQ(platform.listCount(records.get()), 2U);
+    const RawRef bash = platform.listItem(records.get(), 0);
+    const RawRef resolve = platform.listItem(records.get(), 1);
+    EXPECT_EQ(platform.bundleIdentifier(bash), "bash");
+    EXPECT_EQ(platform.bundleIdentifier(resolve), "resolve");
+    EXPECT_EQ(platform.processIdentifier(resolve), 300);
+    const auto url = Owned<BundleUrl>::adopt(platform, platform.bundleUrl(resolve));
+    ASSERT_TRUE(url);
+    EXPECT_EQ(platform.kindOf(url.get()), ValueKind::Other);
+    // Not a record: nothing to read.
+    EXPECT_EQ(platform.bundleIdentifier(url.get()), std::nullopt);
+    EXPECT_EQ(platform.bundleUrl(url.get()), nullptr);
+  }
+  EXPECT_EQ(platform.liveObjects(), 0);
+}
+
+class LinuxPlatformOnX : public ::testing::Test {
+ protected:
+  LinuxPlatformOnX()
+      : display_("DISPLAY", server_.displayName().c_str()),
+        client_(server_.displayName()),
+        platform_(std::make_unique<SilentAlert>(), {.procRoot = proc_.root()}) {}
+
+  testing::XvfbServer server_;
+  ScopedVariable display_;
+  testing::WindowClient client_;
+  FakeProcFolder proc_;
+  LinuxPlatform platform_;
+};
+
+TEST_F(LinuxPlatformOnX, WithoutABusIsNotTrustedAndFindsNoApplication) {
+  // Where libatspi looks for the bus when the display names none: a socket that does not exist.
+  const ScopedVariable bus("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/telmon-test-bus");
+  EXPECT_FALSE(platform_.isProcessTrusted());
+  EXPECT_FALSE(platform_.isProcessTrusted()) << "a second look must not reach a half-made connection";
+  try {
+    static_cast<void>(platform_.createApplicationElement(::getpid()));
+    ADD_FAILURE() << "an application element without a bus";
+  } catch (const DesktopFailure& failure) {
+    EXPECT_EQ(failure.what(), std::string(kBusUnavailable));
+  }
+  EXPECT_EQ(platform_.busCalls(), 0);
+  EXPECT_EQ(platform_.liveObjects(), 0);
+}
+
+TEST_F(LinuxPlatformOnX, OpeningResolvesBundleActivatesItsMainWindowAndStartsNothing) {
+  const pid_t resolve = 4242;
+  proc_.add(resolve, "/opt/resolve/bin/resolve");
+  client_.makeWindow(resolve, "Console", true, 300, 200);
+  const Window main = client_.makeWindow(resolve, "DaVinci Resolve", true, 600, 400);
+  client_.focus(client_.makeWindow(5151, "Other", true, 600, 400));
+  {
+    const auto records = Owned<RunningAppList>::adopt(platform_, platform_.runningApplications());
+    ASSERT_EQ(platform_.listCount(records.get()), 1U);
+    const auto url = Owned<BundleUrl>::adopt(platform_, platform_.bundleUrl(platform_.listItem(records.get(), 0)));
+    platform_.openUrl(url.get());
+  }
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(client_.get(), &focus, &revert);
+  EXPECT_EQ(focus, main);
+  EXPECT_EQ(platform_.liveObjects(), 0);
+}
+
+TEST_F(LinuxPlatformOnX, ReturnIsTheOnlyKeyAndIsRefusedWhenResolveHoldsNoFocus) {
+  const pid_t resolve = 4242;
+  client_.makeWindow(resolve, "Console", true);
+  const Window decoy = client_.makeWindow(5151, "Decoy", true);
+  client_.focus(decoy);
+  EXPECT_EQ(platform_.createKeyboardEvent(37, true), nullptr);
+  {
+    const auto down = Owned<KeyEvent>::adopt(platform_, platform_.createKeyboardEvent(36, true));
+    ASSERT_TRUE(down);
+    // The launcher focused nothing, and the focus is another process's.
+    EXPECT_EQ(platform_.postToProcess(resolve, down.get()), kFailure);
+    EXPECT_EQ(platform_.lastKeyRoute(), KeyRoute::Refused);
+    EXPECT_EQ(platform_.postToProcess(resolve, nullptr), kIllegalArgument);
+  }
+  EXPECT_FALSE(client_.received(decoy, KeyPress));
+  EXPECT_EQ(platform_.liveObjects(), 0);
+}
+
+}  // namespace
+}  // namespace telmon::platform::linux_desktop

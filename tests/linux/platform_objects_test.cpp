@@ -1,0 +1,102 @@
+// Reference counting of the Linux desktop's platform objects, and the GObject
+// references elements hold.
+
+#include "platform/linux/platform_objects.hpp"
+
+#include <gtest/gtest.h>
+
+namespace telmon::platform::linux_desktop {
+namespace {
+
+TEST(ObjectStore, AListGivesBackItsItemsWhenItGoes) {
+  ObjectStore store;
+  const RawRef first = store.make(TextContent{"Workspace"});
+  const RawRef second = store.make(TextContent{"Console"});
+  const RawRef list = store.make(ListContent{{first, second}});
+  EXPECT_EQ(store.liveObjects(), 3);
+  store.release(list);
+  EXPECT_EQ(store.liveObjects(), 0);
+}
+
+TEST(ObjectStore, AnItemKeptPastItsListLivesUntilReleased) {
+  ObjectStore store;
+  const RawRef item = store.make(SizeContent{{478, 60}});
+  const RawRef list = store.make(ListContent{{item}});
+  store.retain(item);
+  store.release(list);
+  ASSERT_EQ(store.liveObjects(), 1);
+  EXPECT_EQ(store.get<SizeContent>(item)->size.height, 60);
+  store.release(item);
+  EXPECT_EQ(store.liveObjects(), 0);
+  EXPECT_EQ(store.objectsCreated(), 2);
+}
+
+TEST(ObjectStore, ListsOfListsAreGivenBackWhole) {
+  ObjectStore store;
+  const RawRef inner = store.make(ListContent{{store.make(TextContent{"a"}), store.make(TextContent{"b"})}});
+  const RawRef outer = store.make(ListContent{{inner, store.make(KeyEventContent{36, true})}});
+  store.release(outer);
+  EXPECT_EQ(store.liveObjects(), 0);
+}
+
+TEST(ObjectStore, EachObjectIsOnlyWhatItWasMadeAs) {
+  ObjectStore store;
+  const RawRef text = store.make(TextContent{"AXTextArea"});
+  const RawRef process = store.make(ProcessContent{4242, "resolve"});
+  const RawRef element = store.make(ElementContent{{}, 4242, Place::Application, {}, std::nullopt});
+  EXPECT_EQ(store.kindOf(text), ValueKind::Text);
+  EXPECT_EQ(store.kindOf(element), ValueKind::Element);
+  EXPECT_EQ(store.kindOf(process), ValueKind::Other);
+  EXPECT_EQ(store.kindOf(nullptr), ValueKind::Other);
+  EXPECT_EQ(store.get<ElementContent>(text), nullptr);
+  EXPECT_EQ(store.get<BringForwardContent>(process), nullptr);
+  EXPECT_EQ(store.get<ProcessContent>(process)->identifier, "resolve");
+  for (RawRef object : {text, process, element}) store.release(object);
+  EXPECT_EQ(store.liveObjects(), 0);
+}
+
+// Finalisation of a plain GObject, seen through a weak reference.
+class Finalised {
+ public:
+  explicit Finalised(GObject* object) { g_object_weak_ref(object, &Finalised::mark, this); }
+  [[nodiscard]] bool happened() const { return happened_; }
+
+ private:
+  static void mark(gpointer self, GObject*) { static_cast<Finalised*>(self)->happened_ = true; }
+  bool happened_ = false;
+};
+
+TEST(GObjectRef, EveryCopyHoldsItsOwnReferenceAndTheLastGivesItBack) {
+  auto* object = static_cast<GObject*>(g_object_new(G_TYPE_OBJECT, nullptr));
+  const Finalised finalised(object);
+  {
+    const auto adopted = GObjectRef<GObject>::adopt(object);
+    GObjectRef<GObject> copy = adopted;
+    GObjectRef<GObject> moved = std::move(copy);
+    EXPECT_FALSE(copy);  // NOLINT: the moved-from handle is empty on purpose
+    const auto shared = GObjectRef<GObject>::share(object);
+    moved.reset();
+    EXPECT_FALSE(finalised.happened());
+  }
+  EXPECT_TRUE(finalised.happened());
+}
+
+TEST(GObjectRef, ElementsGiveBackTheirAccessibleAndTheirWindow) {
+  // An accessible that belongs to no application: libatspi makes it without a bus.
+  auto* accessible = static_cast<AtspiAccessible*>(g_object_new(ATSPI_TYPE_ACCESSIBLE, nullptr));
+  const Finalised finalised(G_OBJECT(accessible));
+  {
+    ObjectStore store;
+    const auto held = GObjectRef<AtspiAccessible>::adopt(accessible);
+    // Each element holds the accessible twice: as itself and as its window.
+    const RawRef window = store.make(ElementContent{held, 1, Place::TopLevel, held, ATSPI_ROLE_FRAME});
+    const RawRef list = store.make(ListContent{{store.make(ElementContent{held, 1, Place::Inner, held, std::nullopt})}});
+    store.release(list);
+    store.release(window);
+    EXPECT_FALSE(finalised.happened());
+  }
+  EXPECT_TRUE(finalised.happened());
+}
+
+}  // namespace
+}  // namespace telmon::platform::linux_desktop

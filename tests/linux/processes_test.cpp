@@ -1,0 +1,102 @@
+// The running processes, read from a /proc made for the test.
+
+#include "platform/linux/processes.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace telmon::platform::linux_desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeProc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("telmon-proc-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // A process whose exe link points at `executable` (none: no link, as for a
+  // kernel thread).
+  void addProcess(const std::string& name, const std::string& executable) {
+    fs::create_directories(root_ / name);
+    if (!executable.empty()) fs::create_symlink(executable, root_ / name / "exe");
+  }
+
+  fs::path root_;
+};
+
+TEST_F(FakeProc, ListsTheUsersProcessesInNumericPidOrder) {
+  addProcess("10", "/opt/resolve/bin/resolve");
+  addProcess("9", "/usr/bin/bash");
+  addProcess("100", "/usr/lib/xorg/Xorg");
+  addProcess("2", "/sbin/init");
+  const std::vector<ProcessRecord> processes = processesOf(root_, ::geteuid());
+  ASSERT_EQ(processes.size(), 4U);
+  EXPECT_EQ(processes[0].pid, 2);
+  EXPECT_EQ(processes[1].pid, 9);
+  EXPECT_EQ(processes[2].pid, 10);
+  EXPECT_EQ(processes[2].executableName, "resolve");
+  EXPECT_EQ(processes[3].pid, 100);
+  EXPECT_EQ(processes[3].executableName, "Xorg");
+}
+
+TEST_F(FakeProc, LeavesOutWhatIsNoProcessOrHasNoReadableExecutable) {
+  addProcess("self", "/usr/bin/telmon");  // /proc's own links and files
+  addProcess("7x", "/usr/bin/resolve");
+  addProcess("-3", "/usr/bin/resolve");
+  addProcess("0", "/usr/bin/resolve");
+  addProcess("12", "");  // a kernel thread: no executable
+  addProcess("13", "/opt/resolve/bin/resolve");
+  std::filesystem::create_directories(root_ / "sys");
+  const std::vector<ProcessRecord> processes = processesOf(root_, ::geteuid());
+  ASSERT_EQ(processes.size(), 1U);
+  EXPECT_EQ(processes[0].pid, 13);
+}
+
+TEST_F(FakeProc, ListsNoProcessOfAnotherUser) {
+  addProcess("10", "/opt/resolve/bin/resolve");
+  EXPECT_TRUE(processesOf(root_, ::geteuid() + 1).empty());
+}
+
+TEST(Proc, AMissingProcFolderListsNothing) {
+  EXPECT_TRUE(processesOf("/nonexistent/telmon-proc", ::geteuid()).empty());
+}
+
+TEST(Proc, ThisProcessIsListedUnderItsExecutablesName) {
+  const std::vector<ProcessRecord> processes = processesOf("/proc", ::geteuid());
+  const auto self = std::ranges::find(processes, ::getpid(), &ProcessRecord::pid);
+  ASSERT_NE(self, processes.end());
+  EXPECT_EQ(self->executableName, fs::read_symlink("/proc/self/exe").filename().string());
+}
+
+struct NameCase {
+  const char* target;
+  const char* name;
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.target; }
+
+class ExecutableNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ExecutableNameTest, IsTheFileNameOfTheTarget) {
+  EXPECT_EQ(executableName(GetParam().target), GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExecutableNameTest,
+                         ::testing::Values(NameCase{"/opt/resolve/bin/resolve", "resolve"},
+                                           // Replaced on disk by an update while running.
+                                           NameCase{"/opt/resolve/bin/resolve (deleted)", "resolve"},
+                                           NameCase{"/opt/resolve/bin/resolve.bin", "resolve.bin"},
+                                           NameCase{"/opt/my resolve/bin/Resolve Studio", "Resolve Studio"},
+                                           NameCase{"resolve", "resolve"}));
+
+}  // namespace
+}  // namespace telmon::platform::linux_desktop
