@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +13,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace telmon::testing {
 
@@ -59,13 +57,19 @@ XvfbServer::XvfbServer() {
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("Xvfb could not be started (is the xvfb package installed?)");
+  const pid_t parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("Xvfb could not be started");
+  if (pid_ == 0) {
+    // The server ends with the test process, even one that crashed.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devNull, STDOUT_FILENO);
+    ::dup2(devNull, STDERR_FILENO);
+    ::execvp("Xvfb", argv.data());
+    ::_exit(127);
+  }
   displayNumber.closeEnd(1);
 
   std::string number;
@@ -79,7 +83,7 @@ XvfbServer::XvfbServer() {
   if (number.find('\n') == std::string::npos) {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
-    throw std::runtime_error("Xvfb did not tell its display");
+    throw std::runtime_error("Xvfb did not start or did not tell its display (is the xvfb package installed?)");
   }
   displayName_ = std::string(1, ':').append(number, 0, number.find('\n'));
 }
