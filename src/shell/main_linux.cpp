@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
 
   simulated::Desktop desktop;
   const char* scenario = std::getenv("TELMON_SIMULATED_DESKTOP");
+  // The version probe touches no desktop, so it loads none and no scenario can fail it.
+  if (shell::isVersionProbe(arguments)) scenario = nullptr;
   try {
     desktop = (scenario != nullptr && *scenario != '\0') ? simulated::loadScenarioFile(scenario)
                                                          : simulated::desktopWithoutResolve();
