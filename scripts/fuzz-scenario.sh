@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the scenario-file fuzzer (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs it on the loader, seeded with the
-# example scenarios and guided by the format's words (fuzz/scenario.dict).
+# example scenarios and a few files using every key (fuzz/scenario-seeds/),
+# and guided by the format's words (fuzz/scenario.dict).
 #
 #   scripts/fuzz-scenario.sh               a fixed number of files (about 20 s here), fixed seed
 #   scripts/fuzz-scenario.sh --runs N      N files, fixed seed
@@ -36,7 +37,7 @@ mkdir -p "$build/scenario-artifacts"
 corpus="$build/scenario-corpus"
 rm -rf "$corpus"
 mkdir -p "$corpus"
-cp "$root"/examples/*.json "$corpus"/
+cp "$root"/examples/*.json "$root"/fuzz/scenario-seeds/*.json "$corpus"/
 
 common=(-max_len=8192 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -dict="$root/fuzz/scenario.dict"
         -artifact_prefix="$build/scenario-artifacts/")
