@@ -17,7 +17,7 @@ constexpr int kFailureStatus = 1;
 
 bool isVersionProbe(std::span<const std::string> arguments) {
   // The program's own path is compared like every other argument.
-  return std::ranges::find(arguments, "--check") != arguments.end();
+  return std::find(arguments.begin(), arguments.end(), "--check") != arguments.end();
 }
 
 int runLauncher(platform::Platform& platform, std::span<const std::string> arguments, std::ostream& standardOutput) {

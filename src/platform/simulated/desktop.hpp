@@ -87,7 +87,7 @@ struct Reaction {
   double afterSeconds = 0;
   Trigger trigger = Trigger::Press;
   std::string attribute{};  // Trigger::Read only
-  int afterReads = 1;     // Trigger::Read only, 1 or more
+  int afterReads = 1;       // Trigger::Read only, 1 or more
   Effect effect = Effect::Show;
 };
 

@@ -48,6 +48,7 @@ std::optional<std::int64_t> delayMicroseconds(double seconds) {
   if (micros >= std::ldexp(1.0, 63)) return std::nullopt;
   return static_cast<std::int64_t>(micros);
 }
+
 const char* upDown(bool down) { return down ? "down" : "up"; }
 }  // namespace
 
@@ -215,7 +216,7 @@ ResultCode SimulatedPlatform::performAction(RawRef element, std::string_view act
   return code;
 }
 
-void SimulatedPlatform::start(PendingReaction& pending) const {
+void SimulatedPlatform::start(PendingReaction& pending) {
   pending.started = true;
   pending.startedAtMicros = clockMicros_;
 }

@@ -82,7 +82,7 @@ class SimulatedPlatform : public platform::Platform {
   platform::RawRef visibleList(const std::vector<std::string>& ids);
   ResultCode write(platform::RawRef element, std::string_view name, const std::string& shown, Value stored);
   void note(Call call, std::string text);
-  void start(PendingReaction& pending) const;
+  void start(PendingReaction& pending);
   void settleReactions();
 
   Desktop desktop_;
