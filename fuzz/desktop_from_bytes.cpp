@@ -130,6 +130,9 @@ constexpr std::uint8_t kScriptExists = 1U << 3;
 constexpr std::uint8_t kHidden = 1U << 0;
 constexpr std::uint8_t kHasMenuBar = 1U << 1;
 
+constexpr std::uint8_t kReadTrigger = 1U << 0;
+constexpr std::uint8_t kHideEffect = 1U << 1;
+
 constexpr std::uint8_t kIdentifierMask = 0x07;
 constexpr std::uint8_t kHasUrl = 1U << 3;
 constexpr std::uint8_t kHasElement = 1U << 4;
@@ -319,10 +322,17 @@ Desktop desktopFromBytes(std::span<const std::uint8_t> bytes) {
   const std::size_t reactions = in.count(kMaxReactions);
   for (std::size_t index = 0; index < reactions; ++index) {
     Reaction reaction;
-    reaction.press = in.reference(nodeCount);
-    reaction.show = in.reference(nodeCount);
+    const std::uint8_t flags = in.byte();
+    reaction.source = in.reference(nodeCount);
+    reaction.target = in.reference(nodeCount);
     reaction.afterLooks = in.byte();
     reaction.afterSeconds = in.byte() / kSecondsStep;
+    if ((flags & kReadTrigger) != 0) {
+      reaction.trigger = Reaction::Trigger::Read;
+      reaction.attribute = in.name();
+      reaction.afterReads = 1 + in.byte();
+    }
+    if ((flags & kHideEffect) != 0) reaction.effect = Reaction::Effect::Hide;
     desktop.reactions.push_back(std::move(reaction));
   }
   return desktop;
@@ -510,8 +520,10 @@ std::vector<std::uint8_t> bytesFromDesktop(const Desktop& desktop) {
 
   out.count(desktop.reactions.size(), kMaxReactions, "reactions");
   for (const Reaction& reaction : desktop.reactions) {
-    out.reference(reaction.press);
-    out.reference(reaction.show);
+    const bool read = reaction.trigger == Reaction::Trigger::Read;
+    out.byte((read ? kReadTrigger : 0) | (reaction.effect == Reaction::Effect::Hide ? kHideEffect : 0));
+    out.reference(reaction.source);
+    out.reference(reaction.target);
     if (reaction.afterLooks < 0 || reaction.afterLooks > 0xFF) throw NotEncodable("a reaction's looks out of range");
     out.byte(static_cast<std::size_t>(reaction.afterLooks));
     const double steps = reaction.afterSeconds * kSecondsStep;
@@ -519,6 +531,11 @@ std::vector<std::uint8_t> bytesFromDesktop(const Desktop& desktop) {
       throw NotEncodable("a reaction's delay is not a twentieth of a second up to 12.75 s");
     }
     out.byte(static_cast<std::size_t>(steps));
+    if (read) {
+      out.name(reaction.attribute);
+      if (reaction.afterReads < 1 || reaction.afterReads > 0x100) throw NotEncodable("a reaction's reads out of range");
+      out.byte(static_cast<std::size_t>(reaction.afterReads - 1));
+    }
   }
   return std::move(out.bytes);
 }

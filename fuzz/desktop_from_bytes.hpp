@@ -18,8 +18,11 @@
 //     attributes (count up to kMaxAttributes): name, result code, value or none
 //     children, windows (counts up to kMaxLinks): references
 //     the menu-bar reference; actions, writes (counts up to 3): name, code
-//   reactions (count up to kMaxReactions): press and show references, looks
-//     (one byte), seconds (one byte, in twentieths)
+//   reactions (count up to kMaxReactions), each:
+//     flags: bit 0 started by reads (else by a press), bit 1 hides (else shows)
+//     source and target references, looks (one byte), seconds (one byte, in
+//     twentieths); for reads, the attribute's name and the read that starts
+//     it (one byte, plus one)
 // A reference is one byte modulo (node count + 1): the last one names a node
 // that does not exist. Texts, names, numbers, result codes and values have
 // short forms for the words and numbers the launcher cares about, and long

@@ -2,7 +2,8 @@
 // and aborts when the run breaks a promise the launcher makes on every desktop:
 // nothing leaked, one known sentence or none, only the pauses the sequence
 // has, no write or key press after a refusal, Return only into Resolve and
-// only after the command was typed, and exactly the command typed.
+// only after the command was typed, exactly the command typed, and the
+// Console reported closed exactly when, read anew, it holds no text area.
 
 #include <algorithm>
 #include <cmath>
@@ -314,6 +315,30 @@ void check(const Run& run) {
   }
   if ((ended(sentences::kCouldNotFocus)) && (sets.empty() || commandWritten)) {
     breach(run, "a focus failure reported with no failed write");
+  }
+
+  // ---- The Console read anew before writing: "no longer open" exactly when
+  // its children then hold no text area. The re-read is the last children
+  // read of the run, and the role reads of its children follow it.
+  const bool submitting = throughConsole || ended(sentences::kConsoleNoLongerOpen) ||
+                          ended(sentences::kUnfinishedCommand) || ended(sentences::kNotInstalled) ||
+                          ended(sentences::kCouldNotFocus) || ended(sentences::kCouldNotPressReturn);
+  if (submitting) {
+    std::size_t next = journal.size();
+    while (next > 0 && !(journal[next - 1].call == Call::Read &&
+                         journal[next - 1].text.find(" AXChildren -> ") != std::string::npos)) {
+      --next;
+    }
+    if (next == 0) breach(run, "a command was prepared without reading the Console's children");
+    std::size_t textAreas = 0;
+    for (; next < journal.size() && journal[next].call == Call::Read &&
+           journal[next].text.find(" AXRole -> ") != std::string::npos;
+         ++next) {
+      if (storedText(input, nodeOfLine(journal[next].text), "AXRole") == "AXTextArea") ++textAreas;
+    }
+    if ((textAreas == 0) != ended(sentences::kConsoleNoLongerOpen)) {
+      breach(run, "the Console reported no longer open when it held a text area, or the reverse");
+    }
   }
 
   // ---- Return: key 36 down then up, only to the chosen Resolve, only after the command.

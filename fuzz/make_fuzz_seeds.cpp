@@ -121,6 +121,14 @@ std::map<std::string, std::vector<std::pair<std::string, Variant>>> variants() {
             [](Desktop& d) { d.nodes["workspace-item"].actions["AXPress"] = simulated::kCannotComplete; }},
            {"english-missing", [](Desktop& d) { d.nodes["console-item"].attributes["AXTitle"] = textRead("Konsole"); }},
        }},
+      {"console-closes",
+       {
+           {"one-text-area-left", [](Desktop& d) { d.reactions.erase(d.reactions.begin()); }},
+           {"closes-after-the-re-read",
+            [](Desktop& d) {
+              for (simulated::Reaction& reaction : d.reactions) reaction.afterReads = 2;
+            }},
+       }},
       {"plugin-window-open",
        {
            {"near-miss-title",

@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-packages.sh" cmake make clang libclang-rt-14-dev nlohmann-json3-dev pkg-config libatspi2.0-dev libx11-dev libxtst-dev
 build="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTELMON_FUZZ=ON -DBUILD_TESTING=OFF \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTELMON_FUZZ=ON -DBUILD_TESTING=OFF -DTELMON_WERROR=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" >/dev/null
 cmake --build "$build" -j2 --target telmon_make_fuzz_seeds
 rm -rf "$root/fuzz/seeds"

@@ -40,7 +40,8 @@ Desktop desktopWithWindows(const std::vector<WindowShape>& windows) {
   Desktop desktop = resolveDesktop();
   desktop.nodes[kApp].windows.clear();
   for (std::size_t w = 0; w < windows.size(); ++w) {
-    const std::string window = "w" + std::to_string(w);
+    // Appended: GCC 12 warns falsely (-Wrestrict) on "..." + std::string at -O2 and above.
+    const std::string window = std::string(1, 'w').append(std::to_string(w));
     desktop.nodes[kApp].windows.push_back(window);
     setTitle(desktop, window, window);
     for (std::size_t c = 0; c < windows[w].size(); ++c) {
@@ -274,7 +275,7 @@ TEST(OpenConsole, LoneChildOfAnotherRoleIsNotLookedThrough) {
 
 TEST(OpenConsole, WindowAppearingAtTheTenthLookIsReturnedByThatLook) {
   Desktop desktop = resolveDesktop();
-  desktop.reactions = {{kConsoleItem, kConsole, 10, 0}};
+  desktop.reactions = {{.source = kConsoleItem, .target = kConsole, .afterLooks = 10}};
   const LaunchRun run = runLauncher(desktop);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(pauses(run), pausesThen({"pause 0.5", "pause 0.25", "pause 0.25"}, 9, {"pause 0.4"}));
@@ -285,7 +286,7 @@ TEST(OpenConsole, WindowAppearingAtTheTenthLookIsReturnedByThatLook) {
 
 TEST(OpenConsole, WindowAppearingAfterADelayIsSeenAtTheNextLook) {
   Desktop desktop = resolveDesktop();
-  desktop.reactions = {{kConsoleItem, kConsole, 0, 0.65}};  // 0.25 s already pass before the first look
+  desktop.reactions = {{.source = kConsoleItem, .target = kConsole, .afterSeconds = 0.65}};  // 0.25 s already pass before the first look
   const LaunchRun run = runLauncher(desktop);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(pauses(run), pausesThen({"pause 0.5", "pause 0.25", "pause 0.25"}, 4, {"pause 0.4"}));

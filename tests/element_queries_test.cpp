@@ -64,10 +64,13 @@ TEST(Attribute, ReadsOnlyTheNamedAttributeOnce) {
   EXPECT_THAT(fixture.reads(), ElementsAre("read subject AXTitle -> 0", "read subject AXTitle -> 0")) << "no caching";
 }
 
+// The expected titles come before the read: GCC 12 at -O2 and above warns
+// falsely (-Wmaybe-uninitialized) about destroying a read's variant when a
+// member built after it could throw.
 struct ListCase {
   const char* name;
-  ProgrammedRead read;
   std::vector<std::string> expectedTitles;
+  ProgrammedRead read;
 };
 
 class ListReadTest : public ::testing::TestWithParam<ListCase> {};
@@ -89,14 +92,14 @@ TEST_P(ListReadTest, OnlyAListOfElementsIsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ListReadTest,
-    ::testing::Values(ListCase{"Elements", {0, list({element("a"), element("b")})}, {"A", "B"}},
-                      ListCase{"EmptyList", {0, list({})}, {}},
-                      ListCase{"SuccessWithoutValue", {0, std::nullopt}, {}},
-                      ListCase{"ErrorWithStoredList", failedRead(-25204, list({element("a")})), {}},
-                      ListCase{"SingleElement", {0, element("a")}, {}},
-                      ListCase{"TextAmongElements", {0, list({element("a"), text("B"), element("b")})}, {}},
-                      ListCase{"NestedList", {0, list({element("a"), list({element("b")})})}, {}},
-                      ListCase{"Text", {0, text("a")}, {}}),
+    ::testing::Values(ListCase{"Elements", {"A", "B"}, {0, list({element("a"), element("b")})}},
+                      ListCase{"EmptyList", {}, {0, list({})}},
+                      ListCase{"SuccessWithoutValue", {}, {0, std::nullopt}},
+                      ListCase{"ErrorWithStoredList", {}, failedRead(-25204, list({element("a")}))},
+                      ListCase{"SingleElement", {}, {0, element("a")}},
+                      ListCase{"TextAmongElements", {}, {0, list({element("a"), text("B"), element("b")})}},
+                      ListCase{"NestedList", {}, {0, list({element("a"), list({element("b")})})}},
+                      ListCase{"Text", {}, {0, text("a")}}),
     CaseName());
 
 TEST(ListRead, KeptItemOutlivesItsList) {
@@ -116,7 +119,7 @@ TEST(ListRead, KeptItemOutlivesItsList) {
 struct TextCase {
   const char* name;
   ProgrammedRead read;
-  std::string expected;
+  const char* expected;  // not a std::string, for the reason given at ListCase
 };
 
 class TextReadTest : public ::testing::TestWithParam<TextCase> {};

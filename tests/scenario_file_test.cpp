@@ -45,7 +45,8 @@ TEST(ScenarioFile, ParsesEveryKindOfValueAndReaction) {
         "AXSize": {"size": [3, 4]}, "AXPosition": {"point": [5, 6]},
         "AXValue": {"result": -25204, "value": "stored"}, "AXEmpty": {"result": 0}}}
     },
-    "reactions": [{"press": "w", "show": "app", "afterLooks": 2, "afterSeconds": 0.5}],
+    "reactions": [{"press": "w", "show": "app", "afterLooks": 2, "afterSeconds": 0.5},
+                  {"read": "app", "attribute": "AXChildren", "afterReads": 3, "hide": "w"}],
     "keyEventFailure": "keyUp"
   })", "inline");
   EXPECT_FALSE(desktop.trusted);
@@ -61,8 +62,21 @@ TEST(ScenarioFile, ParsesEveryKindOfValueAndReaction) {
   EXPECT_EQ(std::get<simulated::ListValue>(window.attributes.at("AXList").value->content).items.size(), 2U);
   EXPECT_TRUE(desktop.nodes.at("app").hidden);
   EXPECT_EQ(desktop.nodes.at("app").actions.at("AXRaise"), -1);
-  ASSERT_EQ(desktop.reactions.size(), 1U);
-  EXPECT_EQ(desktop.reactions[0].afterLooks, 2);
+  ASSERT_EQ(desktop.reactions.size(), 2U);
+  const simulated::Reaction& byPress = desktop.reactions[0];
+  EXPECT_EQ(byPress.trigger, simulated::Reaction::Trigger::Press);
+  EXPECT_EQ(byPress.source, "w");
+  EXPECT_EQ(byPress.effect, simulated::Reaction::Effect::Show);
+  EXPECT_EQ(byPress.target, "app");
+  EXPECT_EQ(byPress.afterLooks, 2);
+  EXPECT_EQ(byPress.afterSeconds, 0.5);
+  const simulated::Reaction& byRead = desktop.reactions[1];
+  EXPECT_EQ(byRead.trigger, simulated::Reaction::Trigger::Read);
+  EXPECT_EQ(byRead.source, "app");
+  EXPECT_EQ(byRead.attribute, "AXChildren");
+  EXPECT_EQ(byRead.afterReads, 3);
+  EXPECT_EQ(byRead.effect, simulated::Reaction::Effect::Hide);
+  EXPECT_EQ(byRead.target, "w");
   EXPECT_EQ(desktop.keyEventFailure, simulated::KeyEventFailure::KeyUp);
 }
 
@@ -93,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"UnknownKey", "{\"trustd\": true}", "unknown key \"trustd\""},
                       MalformedCase{"WrongType", "{\"trusted\": 1}", "trusted: must be true or false"},
                       MalformedCase{"MissingPid", "{\"runningApplications\": [{}]}", "runningApplications[0]: needs a \"pid\""},
-                      MalformedCase{"PidOutOfRange", "{\"runningApplications\": [{\"pid\": 9999999999}]}", "out of range"},
+                      MalformedCase{"PidOutOfRange", "{\"runningApplications\": [{\"pid\": 9999999999}]}",
+                                    "runningApplications[0].pid: must be an integer from -2147483648 to 2147483647"},
                       MalformedCase{"UnknownElement", "{\"elements\": {\"a\": {\"children\": [\"b\"]}}}",
                                     "elements.a.children: names the unknown element \"b\""},
                       MalformedCase{"UnknownElementInValue",
@@ -105,7 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
                                     "elements.a.attributes.AXTitle: must be"},
                       MalformedCase{"BadKeyFailure", "{\"keyEventFailure\": \"sometimes\"}", "keyEventFailure: must be"},
                       MalformedCase{"ReactionWithoutShow", "{\"elements\": {\"a\": {}}, \"reactions\": [{\"press\": \"a\"}]}",
-                                    "reactions[0]: needs \"press\" and \"show\""}),
+                                    "reactions[0]: needs one of \"show\" and \"hide\""},
+                      MalformedCase{"ReactionWithoutCause", "{\"elements\": {\"a\": {}}, \"reactions\": [{\"show\": \"a\"}]}",
+                                    "reactions[0]: needs one of \"press\" and \"read\""},
+                      MalformedCase{"ReactionPressedAndRead",
+                                    "{\"elements\": {\"a\": {}}, \"reactions\": [{\"press\": \"a\", \"read\": \"a\", "
+                                    "\"attribute\": \"AXTitle\", \"show\": \"a\"}]}",
+                                    "reactions[0]: needs one of \"press\" and \"read\""},
+                      MalformedCase{"ReactionShowingAndHiding",
+                                    "{\"elements\": {\"a\": {}}, \"reactions\": [{\"press\": \"a\", \"show\": \"a\", \"hide\": \"a\"}]}",
+                                    "reactions[0]: needs one of \"show\" and \"hide\""},
+                      MalformedCase{"ReadWithoutAttribute",
+                                    "{\"elements\": {\"a\": {}}, \"reactions\": [{\"read\": \"a\", \"hide\": \"a\"}]}",
+                                    "reactions[0]: needs an \"attribute\" with \"read\""},
+                      MalformedCase{"ReadsCountedForAPress",
+                                    "{\"elements\": {\"a\": {}}, \"reactions\": [{\"press\": \"a\", \"afterReads\": 2, \"hide\": \"a\"}]}",
+                                    "reactions[0]: \"attribute\" and \"afterReads\" go only with \"read\""},
+                      MalformedCase{"ReactionReadingAnUnknownElement",
+                                    "{\"elements\": {\"a\": {}}, \"reactions\": [{\"read\": \"z\", \"attribute\": \"AXTitle\", "
+                                    "\"hide\": \"a\"}]}",
+                                    "reactions[0].read: names the unknown element \"z\""},
+                      MalformedCase{"DescriptionNotText", "{\"description\": [\"notes\"]}", "description: must be a string"}),
     CaseName());
 
 TEST(ScenarioFile, UnreadableFileIsNamed) {
@@ -183,7 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "post-key-event 36 up to 4242"}},
         ExampleCase{"ConsoleOpen", "console-open.json", 0, {"post-key-event 36 up to 4242"}},
         ExampleCase{"PluginWindowOpen", "plugin-window-open.json", 0, {"perform plugin-window AXRaise -> 0"}},
-        ExampleCase{"ResolveNotRunning", "resolve-not-running.json", 1, {alertLine(sentences::kResolveNotRunning)}}),
+        ExampleCase{"ResolveNotRunning", "resolve-not-running.json", 1, {alertLine(sentences::kResolveNotRunning)}},
+        ExampleCase{"ConsoleCloses", "console-closes.json", 1,
+                    {"read console AXChildren -> 0", alertLine(sentences::kConsoleNoLongerOpen)}}),
     CaseName());
 
 TEST(Executable, ConsoleOpenExampleTouchesNoMenu) {
@@ -215,10 +252,145 @@ TEST(Executable, MalformedScenarioIsOneLineAndStatusTwo) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError, "telmon-captions-launcher: bad scenario " + bad.string() +
-                                   ": runningApplications[0].pid: must be an integer\n");
+                                   ": runningApplications[0].pid: must be an integer from -2147483648 to 2147483647\n");
   const ProcessRun missing = runExecutable("/nonexistent.json");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.standardError, "telmon-captions-launcher: bad scenario /nonexistent.json: cannot be read\n");
+}
+
+// ---- Files that must be refused, each with the one line it prints
+
+std::string nestedLists(int depth, std::string_view innermost = "0") {
+  return std::string(static_cast<std::size_t>(depth), '[') + std::string(innermost) +
+         std::string(static_cast<std::size_t>(depth), ']');
+}
+
+std::string repeated(std::string_view text, int times) {
+  std::string result;
+  for (int time = 0; time < times; ++time) result += text;
+  return result;
+}
+
+std::string withPid(std::string_view pid) {
+  return R"({"runningApplications": [{"bundleIdentifier": "com.blackmagic-design.DaVinciResolve", "pid": )" +
+         std::string(pid) + "}]}";
+}
+
+std::string withElement(std::string_view element) { return R"({"elements": {"a": )" + std::string(element) + "}}"; }
+
+std::string withAttribute(std::string_view value) {
+  return withElement(R"({"attributes": {"AXList": )" + std::string(value) + "}}");
+}
+
+std::string withReaction(std::string_view fields) {
+  return R"({"elements": {"a": {}}, "reactions": [{)" + std::string(fields) + "}]}";
+}
+
+struct BadFileCase {
+  const char* name;
+  std::string content;
+  std::string line;  // what follows "bad scenario FILE: "
+};
+
+class BadFileTest : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadFileTest, PrintsItsOneLineAndExitsTwo) {
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                     ("bad-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file, std::ios::binary) << GetParam().content;
+  const ProcessRun run = runExecutable(file.string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "telmon-captions-launcher: bad scenario " + file.string() + ": " + GetParam().line + "\n");
+  std::filesystem::remove(file);
+}
+
+const std::string kPidRange = "must be an integer from -2147483648 to 2147483647";
+const std::string kCodeRange = kPidRange;
+const std::string kDelayRange = "must be a number of seconds from 0 to 1000000000";
+const std::string kTooDeep = "lists nest more than 16 deep";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    ::testing::Values(
+        // Numbers beyond what they set are refused, never wrapped.
+        BadFileCase{"PidWrappingToANegativePid", withPid("18446744073709547374"), "runningApplications[0].pid: " + kPidRange},
+        BadFileCase{"PidOfTwoToTheSixtyThree", withPid("9223372036854775808"), "runningApplications[0].pid: " + kPidRange},
+        BadFileCase{"PidJustAboveTheRange", withPid("2147483648"), "runningApplications[0].pid: " + kPidRange},
+        BadFileCase{"PidJustBelowTheRange", withPid("-2147483649"), "runningApplications[0].pid: " + kPidRange},
+        BadFileCase{"PidBeyondSixtyFourBits", withPid("18446744073709551616"), "runningApplications[0].pid: " + kPidRange},
+        BadFileCase{"PidNotWhole", withPid("4242.5"), "runningApplications[0].pid: " + kPidRange},
+        BadFileCase{"LooksWrapping", withReaction(R"("press": "a", "show": "a", "afterLooks": 18446744073709551615)"),
+                    "reactions[0].afterLooks: must be an integer from 0 to 2147483647"},
+        BadFileCase{"LooksNegative", withReaction(R"("press": "a", "show": "a", "afterLooks": -1)"),
+                    "reactions[0].afterLooks: must be an integer from 0 to 2147483647"},
+        BadFileCase{"ReadsZero", withReaction(R"("read": "a", "attribute": "AXTitle", "afterReads": 0, "hide": "a")"),
+                    "reactions[0].afterReads: must be an integer from 1 to 2147483647"},
+        BadFileCase{"ReadResultWrapping", withElement(R"({"attributes": {"AXTitle": {"result": 18446744073709551615}}})"),
+                    "elements.a.attributes.AXTitle.result: " + kCodeRange},
+        BadFileCase{"ActionResultWrapping", withElement(R"({"actions": {"AXPress": 9223372036854775808}})"),
+                    "elements.a.actions.AXPress: " + kCodeRange},
+        BadFileCase{"WriteResultBelowTheRange", withElement(R"({"writes": {"AXValue": -2147483649}})"),
+                    "elements.a.writes.AXValue: " + kCodeRange},
+        // A delay the virtual clock cannot count is refused, not shown at once.
+        BadFileCase{"DelayBeyondTheClock", withReaction(R"("press": "a", "show": "a", "afterSeconds": 1e13)"),
+                    "reactions[0].afterSeconds: " + kDelayRange},
+        BadFileCase{"DelayLargestNumber", withReaction(R"("press": "a", "show": "a", "afterSeconds": 1.7976931348623157e308)"),
+                    "reactions[0].afterSeconds: " + kDelayRange},
+        BadFileCase{"DelayNegative", withReaction(R"("press": "a", "show": "a", "afterSeconds": -0.5)"),
+                    "reactions[0].afterSeconds: " + kDelayRange},
+        // Nesting is bounded, and refused at the level that goes too deep.
+        BadFileCase{"ListsSeventeenDeep", withAttribute(nestedLists(17)),
+                    "elements.a.attributes.AXList" + repeated("[0]", 16) + ": " + kTooDeep},
+        BadFileCase{"ListsAHundredThousandDeep", withAttribute(nestedLists(100'000)),
+                    "elements.a.attributes.AXList" + repeated("[0]", 16) + ": " + kTooDeep},
+        BadFileCase{"ListsDeepBesideAnError", withAttribute(R"({"result": -25204, "value": )" + nestedLists(100'000) + "}"),
+                    "elements.a.attributes.AXList.value" + repeated("[0]", 16) + ": " + kTooDeep},
+        BadFileCase{"ListsDeepAfterAWideOne", withAttribute("[" + nestedLists(3) + ", " + nestedLists(100'000) + "]"),
+                    "elements.a.attributes.AXList[1]" + repeated("[0]", 15) + ": " + kTooDeep},
+        BadFileCase{"ObjectsAHundredThousandDeepInTheDescription",
+                    R"({"description": )" + repeated(R"({"a": )", 100'000) + "0" + repeated("}", 100'000) + "}",
+                    "description: must be a string"},
+        // Whatever a key holds, the line stays one line.
+        BadFileCase{"ControlCharacterInAKey", "{\"tr\\u000Austed\": true}", "scenario: unknown key \"tr\\u000Austed\""},
+        BadFileCase{"ControlCharacterInAnElementName", withPid("1").insert(1, R"("elements": {"a\r\nb": {"hidden": 1}}, )"),
+                    "elements.a\\u000D\\u000Ab.hidden: must be true or false"}),
+    CaseName());
+
+// The edges of every range are accepted.
+TEST(ScenarioFile, AcceptsTheEdgesOfEveryRange) {
+  const Desktop desktop = simulated::parseScenario(
+      R"({"runningApplications": [{"pid": -2147483648}, {"pid": 2147483647}],
+          "elements": {"a": {"attributes": {"AXTitle": {"result": -2147483648}, "AXList": )" + nestedLists(16) + R"(},
+                             "actions": {"AXPress": 2147483647}}},
+          "reactions": [{"press": "a", "show": "a", "afterLooks": 2147483647, "afterSeconds": 1000000000},
+                        {"read": "a", "attribute": "AXTitle", "afterReads": 2147483647, "hide": "a", "afterSeconds": 0}]})",
+      "edges.json");
+  EXPECT_EQ(desktop.runningApplications[0].pid, -2147483648);
+  EXPECT_EQ(desktop.runningApplications[1].pid, 2147483647);
+  EXPECT_EQ(desktop.nodes.at("a").attributes.at("AXTitle").code, -2147483648);
+  EXPECT_EQ(desktop.nodes.at("a").actions.at("AXPress"), 2147483647);
+  EXPECT_EQ(desktop.reactions[0].afterLooks, 2147483647);
+  EXPECT_EQ(desktop.reactions[0].afterSeconds, 1e9);
+  EXPECT_EQ(desktop.reactions[1].afterReads, 2147483647);
+  const Value* level = &*desktop.nodes.at("a").attributes.at("AXList").value;
+  int depth = 0;
+  while (const auto* list = std::get_if<simulated::ListValue>(&level->content)) level = &list->items.at(0), ++depth;
+  EXPECT_EQ(depth, 16);
+}
+
+// The version probe loads no scenario: no file can stop it.
+TEST(Executable, VersionProbeLoadsNoScenario) {
+  const std::filesystem::path broken =
+      std::filesystem::path(::testing::TempDir()) / ("broken probe " + std::to_string(::getpid()) + ".json");
+  std::ofstream(broken) << "{\"trusted\": tru";
+  for (const std::string& scenario : {broken.string(), std::string("/nonexistent.json")}) {
+    const ProcessRun run = runExecutable(scenario, "--check");
+    EXPECT_EQ(run.status, 0) << scenario;
+    EXPECT_EQ(run.standardOutput, "Telmon Captions native launcher 1.2.1\n") << scenario;
+    EXPECT_THAT(run.standardError, Not(HasSubstr("bad scenario"))) << scenario;
+  }
+  std::filesystem::remove(broken);
 }
 
 }  // namespace

@@ -15,12 +15,16 @@ constexpr int kSuccessStatus = 0;
 constexpr int kFailureStatus = 1;
 }  // namespace
 
+bool isVersionProbe(std::span<const std::string> arguments) {
+  // The program's own path is compared like every other argument.
+  return std::find(arguments.begin(), arguments.end(), "--check") != arguments.end();
+}
+
 int runLauncher(platform::Platform& platform, std::span<const std::string> arguments, std::ostream& standardOutput) {
   // First of all, so that not even the version probe shows a Dock icon.
   platform.setAccessoryActivationPolicy();
 
-  // The program's own path is compared like every other argument.
-  if (std::find(arguments.begin(), arguments.end(), "--check") != arguments.end()) {
+  if (isVersionProbe(arguments)) {
     standardOutput << kVersionLine << '\n';
     standardOutput.flush();
     return kSuccessStatus;

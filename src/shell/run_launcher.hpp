@@ -10,6 +10,10 @@
 
 namespace telmon::shell {
 
+// Whether the run is only the version probe ("--check" anywhere in the full
+// argument list, the program's own path first), which touches no desktop.
+bool isVersionProbe(std::span<const std::string> arguments);
+
 // `arguments` is the full argument list, the program's own path first.
 int runLauncher(platform::Platform& platform, std::span<const std::string> arguments,
                 std::ostream& standardOutput);

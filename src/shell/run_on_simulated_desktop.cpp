@@ -12,9 +12,10 @@ constexpr int kBadScenarioStatus = 2;
 }  // namespace
 
 int runOnSimulatedDesktop(const char* scenarioFile, const std::vector<std::string>& arguments) {
-  simulated::Desktop desktop;
+  simulated::Desktop desktop = simulated::desktopWithoutResolve();
   try {
-    desktop = simulated::loadScenarioFile(scenarioFile);
+    // The version probe touches no desktop, so it loads none and no scenario can fail it.
+    if (!isVersionProbe(arguments)) desktop = simulated::loadScenarioFile(scenarioFile);
   } catch (const simulated::ScenarioError& error) {
     std::cerr << "telmon-captions-launcher: bad scenario " << error.what() << '\n';
     return kBadScenarioStatus;

@@ -68,7 +68,7 @@ Desktop resolveDesktop() {
   setTitle(desktop, "viewers-item", "Viewers");
   setTitle(desktop, kConsoleItem, "Console");
 
-  desktop.reactions = {{kConsoleItem, kConsole, 0, 0}};
+  desktop.reactions = {{.source = kConsoleItem, .target = kConsole}};
   return desktop;
 }
 

@@ -69,16 +69,27 @@ struct RunningApplication {
   std::optional<std::string> element;
 };
 
-// Pressing `press` with success makes `show` appear once `afterLooks` window
-// lists have been read since the press and `afterSeconds` have passed on the
-// virtual clock (both zero: at once). A press answered kCannotComplete counts
-// as made too, as a menu press answered while its menu tracks; a press that
-// did nothing is a press without a reaction.
+// A change of the desktop: `target` is shown (listed again) or hidden (left
+// out of the lists it is in) once the reaction has started, `afterLooks`
+// window lists have been read since, and `afterSeconds` have passed on the
+// virtual clock since (both zero: at once). A reaction starts when `source`
+// is pressed with success (a press answered kCannotComplete counts as made
+// too, as a menu press answered while its menu tracks), or, for Trigger::Read, right after the
+// `afterReads`-th read of `source`'s `attribute`, whatever that read answered.
+// Each reaction happens at most once.
 struct Reaction {
-  std::string press;
-  std::string show;
+  enum class Trigger { Press, Read };
+  enum class Effect { Show, Hide };
+
+  // Every member has an initialiser, so that a case may name only what it sets.
+  std::string source{};
+  std::string target{};
   int afterLooks = 0;
   double afterSeconds = 0;
+  Trigger trigger = Trigger::Press;
+  std::string attribute{};  // Trigger::Read only
+  int afterReads = 1;       // Trigger::Read only, 1 or more
+  Effect effect = Effect::Show;
 };
 
 enum class KeyEventFailure { None, KeyDown, KeyUp };

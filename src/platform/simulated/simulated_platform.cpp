@@ -41,6 +41,16 @@ std::string formatSeconds(double seconds) {
 }
 
 const char* yesNo(bool answer) { return answer ? "yes" : "no"; }
+
+// A delay on the virtual clock, in microseconds; one longer than the clock
+// can count never ends.
+std::optional<std::int64_t> delayMicroseconds(double seconds) {
+  if (!(seconds > 0)) return 0;
+  const double micros = std::round(seconds * 1e6);
+  if (micros >= std::ldexp(1.0, 63)) return std::nullopt;
+  return static_cast<std::int64_t>(micros);
+}
+
 const char* upDown(bool down) { return down ? "down" : "up"; }
 }  // namespace
 
@@ -52,7 +62,9 @@ struct SimulatedPlatform::Object {
 };
 
 SimulatedPlatform::SimulatedPlatform(Desktop desktop) : desktop_(std::move(desktop)) {
-  for (const Reaction& reaction : desktop_.reactions) reactions_.push_back({reaction});
+  for (const Reaction& reaction : desktop_.reactions) {
+    reactions_.push_back({reaction, delayMicroseconds(reaction.afterSeconds)});
+  }
 }
 
 // Objects still alive here are leaks of the code under test: `liveObjects`
@@ -156,7 +168,7 @@ platform::RawAttributeRead SimulatedPlatform::copyAttributeValue(RawRef element,
   const std::string attributeName(name);
   if (attributeName == "AXWindows") {
     for (PendingReaction& pending : reactions_) {
-      if (pending.pressed && !pending.shown) ++pending.looksSincePress;
+      if (pending.started && !pending.happened) ++pending.looksSinceStart;
     }
     settleReactions();
   }
@@ -174,6 +186,15 @@ platform::RawAttributeRead SimulatedPlatform::copyAttributeValue(RawRef element,
     read = {platform::kSuccess, makeElement(*found->menuBar)};
   }
   note(Call::Read, "read " + node + " " + attributeName + " -> " + std::to_string(read.code));
+  // The read that starts a reaction still answers as the desktop was.
+  for (PendingReaction& pending : reactions_) {
+    if (pending.reaction.trigger == Reaction::Trigger::Read && pending.reaction.source == node &&
+        pending.reaction.attribute == attributeName && !pending.started &&
+        ++pending.readsSeen >= pending.reaction.afterReads) {
+      start(pending);
+    }
+  }
+  settleReactions();
   return read;
 }
 
@@ -187,9 +208,9 @@ ResultCode SimulatedPlatform::performAction(RawRef element, std::string_view act
   note(Call::Perform, "perform " + node + " " + std::string(action) + " -> " + std::to_string(code));
   if ((code == platform::kSuccess || code == kCannotComplete) && action == "AXPress") {
     for (PendingReaction& pending : reactions_) {
-      if (pending.reaction.press == node && !pending.pressed) {
-        pending.pressed = true;
-        pending.pressedAtMicros = clockMicros_;
+      if (pending.reaction.trigger == Reaction::Trigger::Press && pending.reaction.source == node &&
+          !pending.started) {
+        start(pending);
       }
     }
     settleReactions();
@@ -197,13 +218,20 @@ ResultCode SimulatedPlatform::performAction(RawRef element, std::string_view act
   return code;
 }
 
+void SimulatedPlatform::start(PendingReaction& pending) {
+  pending.started = true;
+  pending.startedAtMicros = clockMicros_;
+}
+
 void SimulatedPlatform::settleReactions() {
   for (PendingReaction& pending : reactions_) {
-    if (!pending.pressed || pending.shown) continue;
-    const auto delay = static_cast<std::int64_t>(std::llround(pending.reaction.afterSeconds * 1e6));
-    if (pending.looksSincePress >= pending.reaction.afterLooks && clockMicros_ - pending.pressedAtMicros >= delay) {
-      pending.shown = true;
-      if (Node* shown = findNode(pending.reaction.show)) shown->hidden = false;
+    if (!pending.started || pending.happened || !pending.delayMicros) continue;
+    if (pending.looksSinceStart >= pending.reaction.afterLooks &&
+        clockMicros_ - pending.startedAtMicros >= *pending.delayMicros) {
+      pending.happened = true;
+      if (Node* target = findNode(pending.reaction.target)) {
+        target->hidden = pending.reaction.effect == Reaction::Effect::Hide;
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 // so that a test can prove that none was left behind.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.hpp"
@@ -66,10 +67,12 @@ class SimulatedPlatform : public platform::Platform {
   struct Object;
   struct PendingReaction {
     Reaction reaction;
-    bool pressed = false;
-    bool shown = false;
-    int looksSincePress = 0;
-    std::int64_t pressedAtMicros = 0;
+    std::optional<std::int64_t> delayMicros;  // none: never happens
+    int readsSeen = 0;
+    bool started = false;
+    bool happened = false;
+    int looksSinceStart = 0;
+    std::int64_t startedAtMicros = 0;
   };
 
   platform::RawRef make(Object object);
@@ -81,6 +84,7 @@ class SimulatedPlatform : public platform::Platform {
   platform::RawRef visibleList(const std::vector<std::string>& ids);
   ResultCode write(platform::RawRef element, std::string_view name, const std::string& shown, Value stored);
   void note(Call call, std::string text);
+  void start(PendingReaction& pending);
   void settleReactions();
 
   Desktop desktop_;
