@@ -28,7 +28,7 @@ if clang++ -stdlib=libc++ -std=c++20 -fsyntax-only -x c++ - <<<"$probe" 2>/dev/n
   fail "this libc++ has std::ranges::find; it is newer than Xcode 14's, so the check would miss what that lacks"
 fi
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF \
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF -DTELMON_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-stdlib=libc++" >/dev/null
 cmake --build "$build" -j2 --target telmon_launcher_core
 

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds everything and runs every check: the unit and scenario tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a Release build with the
-# same warnings as errors, the compile check of the macOS adapter, and bounded
-# runs of both fuzzers (a fixed number of inputs each).
+# AddressSanitizer and UndefinedBehaviorSanitizer, whole launches of the real
+# launcher against the stand-in Resolve on headless desktops (with and without
+# a window manager), a Release build with the same warnings as errors, the
+# compile checks of the macOS adapter and of the core against libc++, and
+# bounded runs of both fuzzers (a fixed number of inputs each).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
-  libatspi2.0-dev libx11-dev libxtst-dev xvfb \
+  libatspi2.0-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev \
+  xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox \
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev
-cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON \
+  -DTELMON_E2E=ON
 cmake --build "$root/build-test" -j2
 # Release, as a user or packager builds it: the optimiser warns of more, and
 # every warning is an error here too (built only; the tests run above's build).
