@@ -7,21 +7,27 @@
 # bounded runs of both fuzzers (a fixed number of inputs each).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Each step says how long it took, so that a slow one shows.
+step() {
+  local started=$SECONDS
+  "$@"
+  echo "test.sh: $(basename "$1") ${2:-} took $((SECONDS - started)) s" >&2
+}
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
   libatspi2.0-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev \
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox \
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON \
   -DTELMON_E2E=ON
-cmake --build "$root/build-test" -j2
+step cmake --build "$root/build-test" -j2
 # Release, as a user or packager builds it: the optimiser warns of more, and
 # every warning is an error here too (built only; the tests run above's build).
 cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTELMON_WERROR=ON >/dev/null
-cmake --build "$root/build-release" -j2
-"$root/scripts/check-macos-adapter.sh"
-"$root/scripts/check-libcxx-core.sh"
-"$root/scripts/fuzz.sh"
+step cmake --build "$root/build-release" -j2
+step "$root/scripts/check-macos-adapter.sh"
+step "$root/scripts/check-libcxx-core.sh"
+step "$root/scripts/fuzz.sh"
 # The scenario loader fuzzed on its own: a fixed number of files.
-"$root/scripts/fuzz-scenario.sh"
+step "$root/scripts/fuzz-scenario.sh"
 # Last, so that its summary closes the output.
 ctest --test-dir "$root/build-test" -j2 --output-on-failure

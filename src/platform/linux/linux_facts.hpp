@@ -22,9 +22,11 @@ inline constexpr std::string_view kBusUnavailable =
     "technologies in your desktop's accessibility settings, then reopen it. The launcher uses it only to open "
     "Resolve's visible Console; it does not unlock Studio features.";
 
+// A Qt 5 program joins the accessibility bus only if the bus was there when
+// it started; restarted now that the bus answers, Resolve joins.
 inline constexpr std::string_view kResolveNotOnBus =
-    "DaVinci Resolve was started without accessibility, so Telmon Captions cannot see its windows. Quit Resolve, "
-    "start it again with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 set in its environment, then reopen Telmon Captions.";
+    "DaVinci Resolve was started before the desktop's accessibility bus was available, so Telmon Captions cannot "
+    "see its windows. Quit Resolve and start it again, then reopen Telmon Captions.";
 
 inline constexpr std::string_view kResolveNotAnswering =
     "DaVinci Resolve is not responding. Wait until it responds again, then reopen Telmon Captions.";

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Inside a headless desktop (scripts/bench-linux.sh runs it): RUNS launches on
+# the Console-closed road against a fresh stand-in each time, twice per run:
+#   - in process (telmon_linux_drive): one line "drive OWN_MS BUS_CALLS PAUSED_MS STATUS", where OWN_MS is
+#     the wall time of the launch minus the pauses the launch asked for;
+#   - the whole launcher process: one line "process WALL_MS STATUS", its start-up included.
+#   bench-launches.sh BUILD_DIR RUNS
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$1"
+runs="$2"
+probe="$build/tests/e2e/telmon-desktop-probe"
+work="$(mktemp -d /tmp/telmon-bench.XXXXXX)"
+resolve_pid=""
+stop_resolve() {
+  if [[ -n "$resolve_pid" ]]; then
+    kill "$resolve_pid" 2>/dev/null || true
+    wait "$resolve_pid" 2>/dev/null || true
+    resolve_pid=""
+  fi
+}
+trap 'stop_resolve; rm -rf "$work"' EXIT
+
+home="$work/home"
+mkdir -p "$home/.local/share/DaVinciResolve/Fusion/Scripts/Utility"
+cp "$here/fixtures/Telmon Captions.lua" "$home/.local/share/DaVinciResolve/Fusion/Scripts/Utility/"
+
+# A stand-in whose Console opens as soon as it is chosen: it is there at the
+# first look, so the prescribed waits are 0.5 + 0.25 + 0.25 + 0.4 s.
+start_resolve() {
+  "$build/tests/e2e/stand-in/resolve" --console-delay 0 --log "$work/resolve.log" &
+  resolve_pid=$!
+  "$probe" wait-menu-bar "$resolve_pid" 15000 >/dev/null
+}
+
+for ((run = 0; run < runs; run++)); do
+  start_resolve
+  report="$(HOME="$home" "$build/tests/linux/telmon_linux_drive")" || true
+  own="$(sed -n 's/^own milliseconds: //p' <<<"$report")"
+  seconds="$(sed -n 's/^seconds: //p' <<<"$report")"
+  echo "drive $own $(sed -n 's/^bus calls: //p' <<<"$report") $(awk -v s="$seconds" -v o="$own" 'BEGIN { printf "%.1f", s * 1000 - o }') $(sed -n 's/^status: //p' <<<"$report")"
+  stop_resolve
+
+  start_resolve
+  status=0
+  started=$(date +%s%N)
+  HOME="$home" "$build/telmon-captions-launcher" || status=$?
+  ended=$(date +%s%N)
+  echo "process $(((ended - started) / 1000)) $status" | awk '{ printf "process %.1f %s\n", $2 / 1000, $3 }'
+  stop_resolve
+done
