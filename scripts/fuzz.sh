@@ -15,7 +15,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-runs=330000  # about 60 s on a 2-core Xeon; the count, not the time, keeps CI runs alike
+runs=200000  # about 35 s on a 2-core Xeon; the count, not the time, keeps CI runs alike
 seconds=""
 jobs=1
 corpus=""

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the stand-in Resolve and its smoke test (with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs the test in fresh headless desktops,
-# without a window manager and under openbox, REPEAT times each:
-#   tests/e2e/run-stand-in-test.sh [--repeat N] [--wm none|openbox|both]
-# It ends with "P passed, F failed" counting whole runs, and fails if any did.
+# Builds the end-to-end suite (with AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs it REPEAT times in a row: the stand-in's smoke test and the whole
+# launches, each in a fresh headless desktop, without a window manager and
+# under openbox:
+#   tests/e2e/run-e2e-tests.sh [--repeat N] [--wm none|openbox|both]
+# It ends with "P passed, F failed" counting whole runs of the suite, and fails if any did.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -25,28 +26,34 @@ done
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox
 build="$root/build-e2e"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_E2E=ON >/dev/null
-cmake --build "$build" -j2 --target telmon_stand_in_test telmon_stand_in_resolve telmon_decoy telmon_dialog_sample \
-  telmon_atspi_dump >/dev/null
+cmake --build "$build" -j2 --target telmon_stand_in_test telmon_launch_e2e_test telmon_stand_in_resolve \
+  telmon_decoy telmon_dialog_sample telmon_atspi_dump telmon-captions-launcher >/dev/null
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 
-test_program="$build/tests/e2e/telmon_stand_in_test"
+programs=("$build/tests/e2e/telmon_stand_in_test" "$build/tests/e2e/telmon_launch_e2e_test")
 passed=0
 failed=0
 for ((run = 1; run <= repeat; run++)); do
+  run_failed=0
   for manager in "${managers[@]}"; do
     session=("$here/headless-session.sh")
     [[ "$manager" == openbox ]] && session+=(--wm openbox)
-    output="$(mktemp)"
-    if "${session[@]}" -- "$test_program" --gtest_brief=1 >"$output" 2>&1; then
-      passed=$((passed + 1))
-      echo "run $run ($manager): passed"
-    else
-      failed=$((failed + 1))
-      echo "run $run ($manager): FAILED"
-      cat "$output"
-    fi
-    rm -f "$output"
+    for program in "${programs[@]}"; do
+      output="$(mktemp)"
+      if ! "${session[@]}" -- "$program" --gtest_brief=1 >"$output" 2>&1; then
+        run_failed=1
+        echo "run $run: $(basename "$program") ($manager) FAILED"
+        cat "$output"
+      fi
+      rm -f "$output"
+    done
   done
+  if ((run_failed)); then
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+    echo "run $run: passed"
+  fi
 done
 echo "$passed passed, $failed failed"
 ((failed == 0))
