@@ -1,7 +1,7 @@
 #include <iostream>
 #include <memory>
 
-#include "platform/linux/gtk_alert.hpp"
+#include "platform/linux/gtk_alert_presenter.hpp"
 #include "platform/linux/linux_platform.hpp"
 #include "shell/desktop_runs.hpp"
 #include "shell/run_launcher.hpp"

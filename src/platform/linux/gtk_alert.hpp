@@ -1,30 +1,16 @@
 #pragma once
-// The failure alert on a Linux desktop: a GTK 3 message dialog.
+// The failure alert on a Linux desktop: a GTK 3 message dialog. It lives in a
+// shared library of its own (libtelmon-gtk-alert.so) that the launcher loads
+// only when an alert is due: GTK and the libraries it brings take longer to
+// load than a whole launch's own work, and a launch that succeeds needs none
+// of them.
 
-#include <string_view>
-
-#include "platform/linux/alert_presenter.hpp"
-
-namespace telmon::platform::linux_desktop {
+extern "C" {
 
 // Shows a modal dialog titled `messageText`, whose primary text is
 // `messageText` and secondary text `informativeText`, with the one button
 // `buttonTitle`, in front of every other window, and returns once it is
-// dismissed. GTK is started here, not before: a launch that succeeds never
-// pays for it. When no display can be opened there is nowhere to show the
-// dialog: the text goes to standard error instead.
-void runGtkAlert(std::string_view messageText, std::string_view informativeText, std::string_view buttonTitle);
+// dismissed: true. False, showing nothing, when no display can be opened.
+bool telmon_run_gtk_alert(const char* messageText, const char* informativeText, const char* buttonTitle);
 
-// The Linux desktop's alerts, drawn by GTK 3. Nothing is set up before an
-// alert is due, and the dialog brings itself in front when it opens.
-class GtkAlertPresenter final : public AlertPresenter {
- public:
-  void prepareProcess() override {}
-  void comeToFront() override {}
-  void showAlert(std::string_view messageText, std::string_view informativeText,
-                 std::string_view buttonTitle) override {
-    runGtkAlert(messageText, informativeText, buttonTitle);
-  }
-};
-
-}  // namespace telmon::platform::linux_desktop
+}
