@@ -5,7 +5,10 @@
 # it, and prints what happened: the command the stand-in received and ran,
 # its windows now open, the launcher's exit status, and a screenshot's path.
 #
-#   scripts/run.sh [--wm openbox] [stand-in options...]   e.g. --german, --console-open
+#   scripts/run.sh [--no-wm] [stand-in options...]   e.g. --german, --console-open
+#
+# The desktop runs openbox, so that the screenshot shows each window with its
+# title; --no-wm leaves the screen without a window manager.
 #   scripts/run.sh --simulated [scenario.json] [launcher arguments...]
 #
 # --simulated runs the launcher on the in-memory simulated desktop instead
@@ -29,14 +32,14 @@ if [[ "${1:-}" == "--simulated" ]]; then
   exit 0
 fi
 
-session=()
-if [[ "${1:-}" == "--wm" ]]; then
-  session=(--wm "$2")
-  shift 2
+session=(--wm openbox)
+if [[ "${1:-}" == "--no-wm" ]]; then
+  session=()
+  shift
 fi
 
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtk-3-dev libatspi2.0-dev \
-  libx11-dev libxtst-dev qtbase5-dev libluajit-5.1-dev libgtest-dev libgmock-dev imagemagick
+  libx11-dev libxtst-dev qtbase5-dev libluajit-5.1-dev libgtest-dev libgmock-dev imagemagick openbox
 echo "building the launcher and the stand-in Resolve..." >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTELMON_E2E=ON >/dev/null
 cmake --build "$build" -j2 --target telmon-captions-launcher telmon_stand_in_resolve telmon_desktop_probe >/dev/null
