@@ -151,16 +151,38 @@ std::string windowTitle(const XDisplay& display, Window window) {
   return trap.failedAlready() ? std::string() : title;
 }
 
-std::vector<Window> childWindows(const XDisplay& display, Window window) {
+namespace {
+
+struct TreeLinks {
+  Window parent = None;
+  std::vector<Window> children;
+};
+
+// One XQueryTree: the window's parent and children, or nothing after an error.
+std::optional<TreeLinks> treeLinks(const XDisplay& display, Window window) {
   XErrorTrap trap(display);
   Window root = None;
-  Window parent = None;
+  TreeLinks links;
   Window* children = nullptr;
   unsigned int count = 0;
-  const Status status = XQueryTree(display.get(), window, &root, &parent, &children, &count);
+  const Status status = XQueryTree(display.get(), window, &root, &links.parent, &children, &count);
   const std::unique_ptr<Window, XFreeDeleter> owned(children);
-  if (trap.failedAlready() || status == 0 || children == nullptr) return {};
-  return std::vector<Window>(children, children + count);
+  if (trap.failedAlready() || status == 0) return std::nullopt;
+  if (children != nullptr) links.children.assign(children, children + count);
+  return links;
+}
+
+}  // namespace
+
+std::vector<Window> childWindows(const XDisplay& display, Window window) {
+  std::optional<TreeLinks> links = treeLinks(display, window);
+  return links ? std::move(links->children) : std::vector<Window>();
+}
+
+std::optional<Window> parentWindow(const XDisplay& display, Window window) {
+  const std::optional<TreeLinks> links = treeLinks(display, window);
+  if (!links) return std::nullopt;
+  return links->parent;
 }
 
 }  // namespace telmon::platform::linux_desktop

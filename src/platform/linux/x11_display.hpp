@@ -72,5 +72,7 @@ std::optional<std::string> stringProperty(const XDisplay& display, Window window
 std::string windowTitle(const XDisplay& display, Window window);
 // The window's children, bottom to top; empty when it is gone.
 std::vector<Window> childWindows(const XDisplay& display, Window window);
+// The window's parent (None for the root), or nothing when it cannot be read.
+std::optional<Window> parentWindow(const XDisplay& display, Window window);
 
 }  // namespace telmon::platform::linux_desktop

@@ -82,15 +82,9 @@ std::optional<OwningClient> owningClient(const XDisplay& display, Window window)
     if (const std::optional<unsigned long> pid = cardinalProperty(display, current, "_NET_WM_PID")) {
       return OwningClient{current, static_cast<ProcessId>(*pid)};
     }
-    XErrorTrap trap(display);
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    const Status status = XQueryTree(display.get(), current, &root, &parent, &children, &count);
-    if (children != nullptr) XFree(children);
-    if (trap.failedAlready() || status == 0) return std::nullopt;
-    current = parent;
+    const std::optional<Window> parent = parentWindow(display, current);
+    if (!parent) return std::nullopt;
+    current = *parent;
   }
   return std::nullopt;
 }
