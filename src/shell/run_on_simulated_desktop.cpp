@@ -7,24 +7,14 @@
 
 namespace telmon::shell {
 
-namespace {
-constexpr int kBadScenarioStatus = 2;
-}  // namespace
-
 int runOnSimulatedDesktop(const char* scenarioFile, const std::vector<std::string>& arguments) {
-  simulated::Desktop desktop = simulated::desktopWithoutResolve();
-  try {
-    // The version probe touches no desktop, so it loads none and no scenario can fail it.
-    if (!isVersionProbe(arguments)) desktop = simulated::loadScenarioFile(scenarioFile);
-  } catch (const simulated::ScenarioError& error) {
-    std::cerr << "telmon-captions-launcher: bad scenario " << error.what() << '\n';
-    return kBadScenarioStatus;
-  }
-  simulated::SimulatedPlatform platform(std::move(desktop));
+  std::optional<simulated::Desktop> desktop = simulated::desktopForRun(scenarioFile, isVersionProbe(arguments), std::cerr);
+  if (!desktop) return simulated::kBadScenarioStatus;
+  simulated::SimulatedPlatform platform(std::move(*desktop));
   const int status = runLauncher(platform, arguments, std::cout);
   platform.recordExit(status);
   std::cout.flush();
-  for (const simulated::JournalEntry& entry : platform.journal()) std::cerr << "| " << entry.text << '\n';
+  simulated::printJournal(std::cerr, platform.journal());
   return status;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/macos/apple_frameworks.hpp"
@@ -58,20 +59,20 @@ NSString* asNSString(const CFHandle& string) {
 NSRunningApplication* asRunningApplication(RawRef app) { return (__bridge NSRunningApplication*)app; }
 
 // Keeps a timer on the current run loop for as long as a wait lasts. Apple
-// documents that runMode:beforeDate: returns at once when no input source or
-// timer is attached to the run loop. On the main thread one usually is (Core
-// Foundation's published source counts the main dispatch queue as a source of
-// the main run loop in the common modes), but nothing documented promises it
-// for every thread; with the timer a wait always has something to wait for.
+// documents that a run loop returns at once (CFRunLoopRunInMode with
+// kCFRunLoopRunFinished) when no input source or timer is attached to the
+// mode it runs. On the main thread one usually is (Core Foundation's published
+// source counts the main dispatch queue as a source of the main run loop in
+// the common modes), but nothing documented promises it for every thread;
+// with the timer a wait always has something to wait for.
 class WaitTimer {
  public:
   explicit WaitTimer(CFAbsoluteTime fireDate)
       : timer_(CFHandle::adopt(CFRunLoopTimerCreate(kCFAllocatorDefault, fireDate, kRepeatSeconds, 0, 0,
                                                     &WaitTimer::fired, nullptr))) {
-    if (timer_) {
-      CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer_.as<CFRunLoopTimerRef>(),
-                        (__bridge CFStringRef)NSDefaultRunLoopMode);
-    }
+    // The default mode is the one both waits run (NSDefaultRunLoopMode is the
+    // same mode under its Foundation name).
+    if (timer_) CFRunLoopAddTimer(CFRunLoopGetCurrent(), timer_.as<CFRunLoopTimerRef>(), kCFRunLoopDefaultMode);
   }
   WaitTimer(const WaitTimer&) = delete;
   WaitTimer& operator=(const WaitTimer&) = delete;
@@ -269,20 +270,26 @@ class MacosPlatform final : public Platform {
     return cfPath && [[NSFileManager defaultManager] fileExistsAtPath:asNSString(cfPath)];
   }
 
+  // Runs the current run loop (the one NSRunLoop's currentRunLoop wraps) in
+  // the default mode for the whole interval. With returnAfterSourceHandled
+  // false, CFRunLoopRunInMode goes on through every source and timer it
+  // handles and answers kCFRunLoopRunTimedOut only once the interval has
+  // passed, on its own monotonic clock. It comes back early only when the
+  // loop was stopped or had nothing to wait for; then the steady clock says
+  // what is left, and with nothing to wait for the rest is slept.
   void runEventLoopFor(double seconds) override {
-    const Clock::time_point start = Clock::now();
     // NaN, an infinity or no time at all: no interval that could end.
     if (!std::isfinite(seconds) || seconds <= 0) return;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const WaitTimer timer(CFAbsoluteTimeGetCurrent() + seconds);
-    NSRunLoop* runLoop = [NSRunLoop currentRunLoop];
-    // The run loop may come back early (a source was handled, or someone
-    // stopped it); the steady clock decides when the interval is over.
-    for (double remaining = seconds; remaining > 0;
-         remaining = seconds - std::chrono::duration<double>(Clock::now() - start).count()) {
+    for (double remaining = seconds; remaining > 0; remaining = secondsUntil(deadline)) {
+      CFRunLoopRunResult result = kCFRunLoopRunTimedOut;
       @autoreleasepool {
-        static_cast<void>([runLoop runMode:NSDefaultRunLoopMode
-                                beforeDate:[NSDate dateWithTimeIntervalSinceNow:remaining]]);
+        result = CFRunLoopRunInMode(kCFRunLoopDefaultMode, remaining, false);
       }
+      if (result == kCFRunLoopRunTimedOut) return;
+      if (result == kCFRunLoopRunFinished) std::this_thread::sleep_until(deadline);
     }
   }
 };

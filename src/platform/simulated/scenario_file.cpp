@@ -370,4 +370,14 @@ Desktop desktopWithoutResolve() {
   return desktop;
 }
 
+std::optional<Desktop> desktopForRun(const char* scenarioFile, bool versionProbe, std::ostream& errors) {
+  if (versionProbe) return desktopWithoutResolve();
+  try {
+    return loadScenarioFile(scenarioFile == nullptr ? "" : scenarioFile);
+  } catch (const ScenarioError& error) {
+    errors << "telmon-captions-launcher: bad scenario " << error.what() << '\n';
+    return std::nullopt;
+  }
+}
+
 }  // namespace telmon::simulated

@@ -2,6 +2,8 @@
 // Scenario files: a whole simulated desktop described as JSON (the format is
 // documented in examples/README.md).
 
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,5 +23,12 @@ Desktop loadScenarioFile(const std::string& path);
 
 // The desktop of a machine where Resolve is not running.
 Desktop desktopWithoutResolve();
+
+// The desktop one run of the launcher takes from `scenarioFile`. The version
+// probe touches no desktop, so it loads none and no file can stop it. A file
+// that cannot be used is told on `errors` in one line naming it, and gives
+// nothing (the launcher then exits with kBadScenarioStatus).
+inline constexpr int kBadScenarioStatus = 2;
+std::optional<Desktop> desktopForRun(const char* scenarioFile, bool versionProbe, std::ostream& errors);
 
 }  // namespace telmon::simulated

@@ -1,8 +1,9 @@
 #pragma once
 // The simulated desktop: an in-memory, deterministic adapter of the platform
-// interface. Time is a virtual clock that only `runEventLoopFor` advances, every
-// call lands in a journal, and every platform object it hands out is counted
-// so that a test can prove that none was left behind.
+// interface over a DesktopSimulation (the desktop, its virtual clock that only
+// `runEventLoopFor` advances, and the journal of every call). Every platform
+// object it hands out is counted so that a test can prove that none was left
+// behind.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/platform.hpp"
 #include "platform/simulated/desktop.hpp"
+#include "platform/simulated/desktop_simulation.hpp"
 #include "platform/simulated/journal.hpp"
 
 namespace telmon::simulated {
@@ -22,13 +24,13 @@ class SimulatedPlatform : public platform::Platform {
   SimulatedPlatform& operator=(const SimulatedPlatform&) = delete;
 
   // ---- What a test looks at afterwards
-  [[nodiscard]] const Journal& journal() const { return journal_; }
+  [[nodiscard]] const Journal& journal() const { return simulation_.journal(); }
   [[nodiscard]] std::int64_t liveObjects() const { return liveObjects_; }
   [[nodiscard]] std::int64_t objectsCreated() const { return objectsCreated_; }
-  [[nodiscard]] std::int64_t attributeReads() const { return attributeReads_; }
+  [[nodiscard]] std::int64_t attributeReads() const { return simulation_.attributeReads(); }
   // Virtual time passed, in microseconds, so that sums of pauses compare exactly.
-  [[nodiscard]] std::int64_t elapsedMicroseconds() const { return clockMicros_; }
-  [[nodiscard]] const Desktop& desktop() const { return desktop_; }
+  [[nodiscard]] std::int64_t elapsedMicroseconds() const { return simulation_.elapsedMicroseconds(); }
+  [[nodiscard]] const Desktop& desktop() const { return simulation_.desktop(); }
   // The process's exit status belongs in the journal too; the shell reports it.
   void recordExit(int status);
 
@@ -65,35 +67,16 @@ class SimulatedPlatform : public platform::Platform {
 
  private:
   struct Object;
-  struct PendingReaction {
-    Reaction reaction;
-    std::optional<std::int64_t> delayMicros;  // none: never happens
-    int readsSeen = 0;
-    bool started = false;
-    bool happened = false;
-    int looksSinceStart = 0;
-    std::int64_t startedAtMicros = 0;
-  };
 
   platform::RawRef make(Object object);
   platform::RawRef makeValue(const Value& value);
   platform::RawRef makeElement(const std::string& node);
   Object& object(platform::RawRef raw);
   const std::string& nodeOf(platform::RawRef element);
-  Node* findNode(const std::string& id);
-  platform::RawRef visibleList(const std::vector<std::string>& ids);
-  ResultCode write(platform::RawRef element, std::string_view name, const std::string& shown, Value stored);
-  void note(Call call, std::string text);
-  void start(PendingReaction& pending);
-  void settleReactions();
 
-  Desktop desktop_;
-  std::vector<PendingReaction> reactions_;
-  Journal journal_;
+  DesktopSimulation simulation_;
   std::int64_t liveObjects_ = 0;
   std::int64_t objectsCreated_ = 0;
-  std::int64_t attributeReads_ = 0;
-  std::int64_t clockMicros_ = 0;
 };
 
 }  // namespace telmon::simulated

@@ -1,0 +1,243 @@
+#include "platform/simulated/desktop_simulation.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <variant>
+
+namespace telmon::simulated {
+
+namespace {
+
+std::string formatSeconds(double seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", seconds);
+  return buffer;
+}
+
+const char* yesNo(bool answer) { return answer ? "yes" : "no"; }
+
+const char* upDown(bool down) { return down ? "down" : "up"; }
+
+// A delay on the virtual clock, in microseconds; one longer than the clock
+// can count never ends.
+std::optional<std::int64_t> delayMicroseconds(double seconds) {
+  if (!(seconds > 0)) return 0;
+  const double micros = std::round(seconds * 1e6);
+  if (micros >= std::ldexp(1.0, 63)) return std::nullopt;
+  return static_cast<std::int64_t>(micros);
+}
+
+std::string recordName(std::size_t index) { return std::string(1, '#').append(std::to_string(index)); }
+
+// A written value as the journal shows it: a text in quotes, a Boolean as a word.
+std::string shownValue(const Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value.content)) {
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "..." + std::string at -O2.
+    std::string shown(1, '"');
+    shown.append(*text).push_back('"');
+    return shown;
+  }
+  if (const auto* flag = std::get_if<bool>(&value.content)) return *flag ? "true" : "false";
+  return "(a value of another kind)";
+}
+
+}  // namespace
+
+DesktopSimulation::DesktopSimulation(Desktop desktop) : desktop_(std::move(desktop)) {
+  for (const Reaction& reaction : desktop_.reactions) {
+    reactions_.push_back({reaction, delayMicroseconds(reaction.afterSeconds)});
+  }
+}
+
+void DesktopSimulation::note(Call call, std::string text) { journal_.push_back({call, std::move(text)}); }
+
+void DesktopSimulation::recordExit(int status) { note(Call::Exit, "exit " + std::to_string(status)); }
+
+void DesktopSimulation::setActivationPolicy(std::string_view policy) {
+  note(Call::ActivationPolicy, "activation-policy " + std::string(policy));
+}
+
+void DesktopSimulation::activateIgnoringOtherApps() { note(Call::Activate, "activate ignoring other apps"); }
+
+void DesktopSimulation::runAlert(std::string_view messageText, std::string_view informativeText,
+                                 std::span<const std::string> buttonTitles) {
+  std::string buttons;
+  for (const std::string& title : buttonTitles) buttons.append(buttons.empty() ? "" : ", ").append(title);
+  note(Call::Alert, "alert \"" + std::string(messageText) + "\" \"" + std::string(informativeText) + "\" [" +
+                        buttons + "]");
+}
+
+bool DesktopSimulation::isProcessTrusted() {
+  note(Call::Trusted, std::string("trusted? ") + yesNo(desktop_.trusted));
+  return desktop_.trusted;
+}
+
+std::string DesktopSimulation::applicationElement(ProcessId pid) {
+  note(Call::CreateApplicationElement, "create-application-element " + std::to_string(pid));
+  for (const RunningApplication& app : desktop_.runningApplications) {
+    if (app.pid == pid && app.element) return *app.element;
+  }
+  return "pid:" + std::to_string(pid);
+}
+
+Node* DesktopSimulation::findNode(const std::string& id) {
+  auto found = desktop_.nodes.find(id);
+  return found == desktop_.nodes.end() ? nullptr : &found->second;
+}
+
+Value DesktopSimulation::visibleList(const std::vector<std::string>& ids) {
+  ListValue list;
+  for (const std::string& id : ids) {
+    const Node* node = findNode(id);
+    if (node == nullptr || !node->hidden) list.items.push_back({ElementId{id}});
+  }
+  return {std::move(list)};
+}
+
+ProgrammedRead DesktopSimulation::readAttribute(const std::string& node, std::string_view name) {
+  ++attributeReads_;
+  const std::string attributeName(name);
+  if (attributeName == "AXWindows") {
+    for (PendingReaction& pending : reactions_) {
+      if (pending.started && !pending.happened) ++pending.looksSinceStart;
+    }
+    settleReactions();
+  }
+  ProgrammedRead read{kAttributeUnsupported, std::nullopt};
+  if (const Node* found = findNode(node); found == nullptr) {
+    read.code = kCannotComplete;
+  } else if (auto explicitRead = found->attributes.find(attributeName); explicitRead != found->attributes.end()) {
+    read = explicitRead->second;
+  } else if (attributeName == "AXChildren") {
+    read = {platform::kSuccess, visibleList(found->children)};
+  } else if (attributeName == "AXWindows") {
+    read = {platform::kSuccess, visibleList(found->windows)};
+  } else if (attributeName == "AXMenuBar" && found->menuBar) {
+    read = {platform::kSuccess, Value{ElementId{*found->menuBar}}};
+  }
+  note(Call::Read, "read " + node + " " + attributeName + " -> " + std::to_string(read.code));
+  // The read that starts a reaction still answers as the desktop was.
+  for (PendingReaction& pending : reactions_) {
+    if (pending.reaction.trigger == Reaction::Trigger::Read && pending.reaction.source == node &&
+        pending.reaction.attribute == attributeName && !pending.started &&
+        ++pending.readsSeen >= pending.reaction.afterReads) {
+      start(pending);
+    }
+  }
+  settleReactions();
+  return read;
+}
+
+ResultCode DesktopSimulation::performAction(const std::string& node, std::string_view action) {
+  ResultCode code = kCannotComplete;
+  if (const Node* found = findNode(node)) {
+    auto programmed = found->actions.find(std::string(action));
+    code = programmed == found->actions.end() ? platform::kSuccess : programmed->second;
+  }
+  note(Call::Perform, "perform " + node + " " + std::string(action) + " -> " + std::to_string(code));
+  if ((code == platform::kSuccess || code == kCannotComplete) && action == "AXPress") {
+    for (PendingReaction& pending : reactions_) {
+      if (pending.reaction.trigger == Reaction::Trigger::Press && pending.reaction.source == node &&
+          !pending.started) {
+        start(pending);
+      }
+    }
+    settleReactions();
+  }
+  return code;
+}
+
+void DesktopSimulation::start(PendingReaction& pending) {
+  pending.started = true;
+  pending.startedAtMicros = clockMicros_;
+}
+
+void DesktopSimulation::settleReactions() {
+  for (PendingReaction& pending : reactions_) {
+    if (!pending.started || pending.happened || !pending.delayMicros) continue;
+    if (pending.looksSinceStart >= pending.reaction.afterLooks &&
+        clockMicros_ - pending.startedAtMicros >= *pending.delayMicros) {
+      pending.happened = true;
+      if (Node* target = findNode(pending.reaction.target)) {
+        target->hidden = pending.reaction.effect == Reaction::Effect::Hide;
+      }
+    }
+  }
+}
+
+ResultCode DesktopSimulation::writeAttribute(const std::string& node, std::string_view name, const Value& value) {
+  ResultCode code = kCannotComplete;
+  if (Node* found = findNode(node)) {
+    auto programmed = found->writes.find(std::string(name));
+    code = programmed == found->writes.end() ? platform::kSuccess : programmed->second;
+    if (code == platform::kSuccess) found->attributes[std::string(name)] = {platform::kSuccess, value};
+  }
+  note(Call::SetAttribute,
+       "set " + node + " " + std::string(name) + " " + shownValue(value) + " -> " + std::to_string(code));
+  return code;
+}
+
+std::size_t DesktopSimulation::runningApplicationCount() {
+  note(Call::RunningApplications, "running-applications");
+  return desktop_.runningApplications.size();
+}
+
+std::optional<std::string> DesktopSimulation::bundleIdentifier(std::size_t index) {
+  const auto& identifier = desktop_.runningApplications.at(index).bundleIdentifier;
+  note(Call::BundleIdentifier, "bundle-identifier " + recordName(index) + " -> " + identifier.value_or("none"));
+  return identifier;
+}
+
+std::optional<std::string> DesktopSimulation::bundleUrl(std::size_t index) {
+  const auto& url = desktop_.runningApplications.at(index).bundleUrl;
+  note(Call::BundleUrl, "bundle-url " + recordName(index) + " -> " + url.value_or("none"));
+  return url;
+}
+
+ProcessId DesktopSimulation::processIdentifier(std::size_t index) {
+  const ProcessId pid = desktop_.runningApplications.at(index).pid;
+  note(Call::ProcessIdentifier, "process-identifier " + recordName(index) + " -> " + std::to_string(pid));
+  return pid;
+}
+
+void DesktopSimulation::openUrl(std::string_view url) { note(Call::OpenUrl, "open-url " + std::string(url)); }
+
+bool DesktopSimulation::createKeyEvent(std::uint16_t virtualKey, bool keyDown) {
+  const bool fails = (keyDown && desktop_.keyEventFailure == KeyEventFailure::KeyDown) ||
+                     (!keyDown && desktop_.keyEventFailure == KeyEventFailure::KeyUp);
+  note(Call::CreateKeyEvent,
+       "create-key-event " + std::to_string(virtualKey) + " " + upDown(keyDown) + (fails ? " -> none" : ""));
+  return !fails;
+}
+
+ResultCode DesktopSimulation::postKeyEvent(ProcessId pid, std::uint16_t virtualKey, bool keyDown) {
+  const ResultCode result = desktop_.keyPostResult;
+  note(Call::PostKeyEvent, "post-key-event " + std::to_string(virtualKey) + " " + upDown(keyDown) + " to " +
+                               std::to_string(pid) +
+                               (result == platform::kSuccess ? "" : " -> " + std::to_string(result)));
+  return result;
+}
+
+std::string DesktopSimulation::homeDirectory() {
+  note(Call::HomeDirectory, "home-directory -> " + desktop_.homeDirectory);
+  return desktop_.homeDirectory;
+}
+
+bool DesktopSimulation::fileExists(std::string_view path) {
+  const bool exists = desktop_.existingPaths.contains(std::string(path));
+  note(Call::FileExists, "file-exists " + std::string(path) + " -> " + yesNo(exists));
+  return exists;
+}
+
+void DesktopSimulation::pause(double seconds) {
+  note(Call::Pause, "pause " + formatSeconds(seconds));
+  if (seconds > 0) clockMicros_ += static_cast<std::int64_t>(std::llround(seconds * 1e6));
+  settleReactions();
+}
+
+void printJournal(std::ostream& out, const Journal& journal) {
+  for (const JournalEntry& entry : journal) out << "| " << entry.text << '\n';
+}
+
+}  // namespace telmon::simulated

@@ -1,0 +1,205 @@
+// Whole launches on generated desktops, each run twice: on the simulated
+// platform and through the real macOS adapter over the model. Every launch
+// must end with the same status, the same standard output and the same
+// journal, call for call, and leave no object of either alive.
+//
+//   telmon_macos_differential_fuzz SEED_DIRECTORY [--desktops N] [--seed S]
+//
+// The desktops come from the launch fuzzer's generator: first the fuzzer's
+// seeds, then byte strings grown from them by random changes (deterministic
+// for a seed), and some made of random bytes alone. A desktop is first made
+// one that macOS can be (see asMacosDesktop). Exits 1 at the first
+// difference, printing the desktop's bytes and both journals.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "automation/command_text.hpp"
+#include "desktop_from_bytes.hpp"
+#include "macos_launch.hpp"
+#include "platform/macos/macos_facts.hpp"
+#include "platform/simulated/simulated_platform.hpp"
+#include "platform/utf_conversion.hpp"
+#include "shell/run_launcher.hpp"
+
+namespace {
+
+using namespace telmon;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string validUtf8(const std::string& text) { return platform::utf16ToUtf8(platform::utf8ToUtf16(text)); }
+
+// What a Mac's home directory is: an absolute path of valid UTF-8 without
+// empty, "." or ".." parts (NSURL's -path gives it so).
+std::string macosHome(const std::string& home) {
+  std::string canonical;
+  std::istringstream parts(validUtf8(home));
+  for (std::string part; std::getline(parts, part, '/');) {
+    std::erase(part, '\0');
+    if (part.empty() || part == "." || part == "..") continue;
+    canonical.append("/").append(part);
+  }
+  return canonical.empty() ? "/" : canonical;
+}
+
+void makeValid(simulated::Value& value) {
+  if (auto* text = std::get_if<std::string>(&value.content)) *text = validUtf8(*text);
+  if (auto* list = std::get_if<simulated::ListValue>(&value.content)) {
+    for (simulated::Value& item : list->items) makeValid(item);
+  }
+}
+
+// The desktop as macOS can hold it: texts are Unicode (Core Foundation keeps
+// UTF-16, so malformed UTF-8 cannot reach the launcher) and the home
+// directory is canonical. Nothing else changes.
+simulated::Desktop asMacosDesktop(simulated::Desktop desktop) {
+  const std::string oldScript = automation::scriptPath(desktop.homeDirectory, platform::macos::kScriptRelativePath);
+  desktop.homeDirectory = macosHome(desktop.homeDirectory);
+  if (desktop.existingPaths.contains(oldScript)) {
+    desktop.existingPaths.insert(automation::scriptPath(desktop.homeDirectory, platform::macos::kScriptRelativePath));
+  }
+  for (auto& app : desktop.runningApplications) {
+    if (app.bundleIdentifier) app.bundleIdentifier = validUtf8(*app.bundleIdentifier);
+    if (app.bundleUrl) app.bundleUrl = validUtf8(*app.bundleUrl);
+  }
+  for (auto& [name, node] : desktop.nodes) {
+    for (auto& [attribute, read] : node.attributes) {
+      if (read.value) makeValid(*read.value);
+    }
+  }
+  return desktop;
+}
+
+struct Launch {
+  int status = -1;
+  std::string standardOutput;
+  std::vector<std::string> journal;
+  std::vector<std::string> objectsAlive;
+};
+
+std::vector<std::string> lines(const simulated::Journal& journal) {
+  std::vector<std::string> texts;
+  for (const auto& entry : journal) texts.push_back(entry.text);
+  return texts;
+}
+
+Launch onSimulatedPlatform(const simulated::Desktop& desktop, const std::vector<std::string>& arguments) {
+  Launch launch;
+  std::ostringstream output;
+  simulated::SimulatedPlatform platform(desktop);
+  launch.status = shell::runLauncher(platform, arguments, output);
+  launch.standardOutput = output.str();
+  launch.journal = lines(platform.journal());
+  if (platform.liveObjects() != 0) launch.objectsAlive.push_back(std::to_string(platform.liveObjects()) + " objects");
+  return launch;
+}
+
+Launch throughMacosAdapter(const simulated::Desktop& desktop, const std::vector<std::string>& arguments) {
+  macos_model::AdapterLaunch run = macos_model::launchThroughAdapter(desktop, arguments);
+  return {run.status, run.standardOutput, lines(run.outcome.journal), run.outcome.objectsAlive};
+}
+
+void printLaunch(const char* name, const Launch& launch) {
+  std::cerr << name << ": status " << launch.status << ", " << launch.objectsAlive.size()
+            << " kinds of object left alive\n";
+  for (const std::string& line : launch.journal) std::cerr << "  | " << line << '\n';
+}
+
+// One desktop: true when both platforms agree and leave nothing alive.
+bool agree(const Bytes& bytes) {
+  const simulated::Desktop desktop = asMacosDesktop(fuzzing::desktopFromBytes(bytes));
+  const std::vector<std::string> arguments{"/Applications/TelmonCaptionsLauncher.app/Contents/MacOS/TelmonCaptionsLauncher"};
+  const Launch simulated = onSimulatedPlatform(desktop, arguments);
+  const Launch macos = throughMacosAdapter(desktop, arguments);
+  const bool same = simulated.status == macos.status && simulated.standardOutput == macos.standardOutput &&
+                    simulated.journal == macos.journal && simulated.objectsAlive.empty() && macos.objectsAlive.empty();
+  if (!same) {
+    std::cerr << "macOS differential: the two platforms disagree on the desktop of these bytes:\n ";
+    for (std::uint8_t byte : bytes) std::fprintf(stderr, " %02x", byte);
+    std::cerr << '\n';
+    printLaunch("simulated platform", simulated);
+    printLaunch("macOS adapter over the model", macos);
+  }
+  return same;
+}
+
+std::vector<Bytes> readSeeds(const std::filesystem::path& directory) {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<Bytes> seeds;
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return seeds;
+}
+
+// A few random changes of the kinds that move a desktop to a neighbour:
+// bytes changed, put in, taken out.
+Bytes mutated(Bytes bytes, std::mt19937_64& random) {
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  const int changes = 1 + static_cast<int>(random() % 8);
+  for (int change = 0; change < changes; ++change) {
+    const std::size_t at = bytes.empty() ? 0 : random() % bytes.size();
+    switch (random() % 3) {
+      case 0:
+        if (!bytes.empty()) bytes[at] = static_cast<std::uint8_t>(anyByte(random));
+        break;
+      case 1: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(anyByte(random))); break;
+      default:
+        if (!bytes.empty()) bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: telmon_macos_differential_fuzz SEED_DIRECTORY [--desktops N] [--seed S]\n";
+    return 2;
+  }
+  long desktops = 2000;
+  std::uint64_t seed = 1;
+  for (int index = 2; index + 1 < argc; index += 2) {
+    const std::string option = argv[index];
+    if (option == "--desktops") desktops = std::atol(argv[index + 1]);
+    if (option == "--seed") seed = std::strtoull(argv[index + 1], nullptr, 10);
+  }
+  const std::vector<Bytes> seeds = readSeeds(argv[1]);
+  if (seeds.empty()) {
+    std::cerr << "macOS differential: no seeds in " << argv[1] << '\n';
+    return 2;
+  }
+  std::mt19937_64 random(seed);
+  long compared = 0;
+  for (const Bytes& each : seeds) {
+    if (!agree(each)) return 1;
+    ++compared;
+  }
+  while (compared < desktops) {
+    Bytes bytes;
+    if (random() % 8 == 0) {
+      bytes.resize(random() % 512);
+      for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    } else {
+      bytes = mutated(seeds[random() % seeds.size()], random);
+    }
+    if (!agree(bytes)) return 1;
+    ++compared;
+  }
+  std::cout << "macOS differential: " << compared << " desktops, the same journal on both platforms (seed " << seed
+            << ")\n";
+  return 0;
+}

@@ -1,0 +1,53 @@
+// The launch in progress, and what the model checks when it ends.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "apple_model.hpp"
+#include "model_parts.h"
+
+namespace telmon::macos_model {
+namespace {
+
+std::optional<simulated::DesktopSimulation>& current() {
+  static auto* const launch = new std::optional<simulated::DesktopSimulation>;
+  return *launch;
+}
+
+}  // namespace
+
+void contractBroken(std::string_view what) {
+  std::fprintf(stderr, "macOS model: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::fflush(stderr);
+  std::abort();
+}
+
+void begin(simulated::Desktop desktop) {
+  // GNUstep's AppKit would answer instead of the model's classes (its
+  // NSWorkspace finds no running applications): it must never be loaded.
+  if (NSClassFromString(@"NSResponder") != nil) {
+    contractBroken("GNUstep's AppKit is loaded: the model's AppKit classes would not be the ones answering");
+  }
+  if (current()) contractBroken("a launch began while another was in progress");
+  static const bool constantsInstalled = (installConstants(), true);
+  static_cast<void>(constantsInstalled);
+  current().emplace(std::move(desktop));
+}
+
+simulated::DesktopSimulation& simulation() {
+  if (!current()) contractBroken("a framework was called outside a launch");
+  return *current();
+}
+
+Outcome finish() {
+  Outcome outcome{simulation().journal(), {}};
+  resetApplication();
+  resetRunLoop();
+  outcome.objectsAlive = sweepObjects();
+  current().reset();
+  return outcome;
+}
+
+}  // namespace telmon::macos_model
