@@ -51,3 +51,16 @@ Outcome finish() {
 }
 
 }  // namespace telmon::macos_model
+
+// GCC's Objective-C runtime and GNUstep's Foundation keep allocations for the
+// life of the process (class tables, method lists, caches) that they never
+// free and the leak sanitizer, seeing through their frameless code only as
+// far as their malloc, reports at exit. Model objects are not among them: the
+// model counts its own (finish() names every one left alive).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libobjc.so\n"
+         "leak:libgnustep-base.so\n";
+}
+
+// Standard error is the journal: no list of the suppressions used after it.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
