@@ -35,7 +35,8 @@ function(telmon_add_simulated_desktop)
   add_library(telmon_simulated_desktop STATIC
     ${TELMON_ROOT}/src/platform/simulated/desktop_simulation.cpp
     ${TELMON_ROOT}/src/platform/simulated/simulated_platform.cpp
-    ${TELMON_ROOT}/src/platform/simulated/scenario_file.cpp)
+    ${TELMON_ROOT}/src/platform/simulated/scenario_file.cpp
+    ${TELMON_ROOT}/src/platform/simulated/scenario_writer.cpp)
   target_include_directories(telmon_simulated_desktop PUBLIC ${TELMON_ROOT}/src)
   target_link_libraries(telmon_simulated_desktop PRIVATE nlohmann_json::nlohmann_json)
   telmon_warnings(telmon_simulated_desktop)

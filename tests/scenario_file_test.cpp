@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include "automation/sentences.hpp"
 #include "platform/linux/linux_facts.hpp"
 #include "platform/simulated/scenario_file.hpp"
+#include "support/program_run.hpp"
 #include "support/resolve_desktop.hpp"
 
 namespace telmon::testing {
@@ -24,13 +27,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 namespace sentences = automation::sentences;
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 // ---- Parsing
 
@@ -156,38 +152,56 @@ TEST(ScenarioFile, UnreadableFileIsNamed) {
       simulated::ScenarioError);
 }
 
-// ---- The executable against the example scenarios
+// ---- Writing
 
-struct ProcessRun {
-  int status = -1;
-  std::string standardOutput;
-  std::string standardError;
-};
-
-std::string quoted(const std::string& text) {
-  std::string result = "'";
-  for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return result + "'";
+// A written desktop loads as the same desktop: every example, and a desktop
+// using every kind of value, read and reaction.
+TEST(ScenarioFile, WrittenDesktopLoadsAsTheSame) {
+  std::vector<Desktop> desktops;
+  for (const auto& entry : std::filesystem::directory_iterator(TELMON_EXAMPLES_DIR)) {
+    if (entry.path().extension() == ".json") desktops.push_back(simulated::loadScenarioFile(entry.path().string()));
+  }
+  ASSERT_GE(desktops.size(), 5U);
+  Desktop everything = resolveDesktop();
+  everything.trusted = false;
+  everything.keyEventFailure = simulated::KeyEventFailure::KeyUp;
+  everything.nodes[kConsole].attributes["AXMixed"] = {
+      -25204, list({text("é\"\\"), Value{1.5}, Value{false}, element(kApp), sizeValue(1, 2), pointValue(-3, 4e300)})};
+  everything.nodes[kConsole].attributes["AXNothing"] = failedRead(0);
+  everything.nodes[kConsole].actions["AXRaise"] = -25200;
+  everything.nodes[kCommandLine].writes["AXValue"] = -25205;
+  everything.reactions.push_back({.source = kConsole, .target = kCommandLine, .afterLooks = 2, .afterSeconds = 0.35,
+                                  .trigger = simulated::Reaction::Trigger::Read, .attribute = "AXChildren",
+                                  .afterReads = 3, .effect = simulated::Reaction::Effect::Hide});
+  everything.runningApplications.push_back({std::nullopt, std::nullopt, -1, std::nullopt});
+  desktops.push_back(everything);
+  for (const Desktop& desktop : desktops) {
+    EXPECT_EQ(simulated::parseScenario(simulated::scenarioText(desktop), "written"), desktop);
+  }
 }
 
-ProcessRun runExecutable(const std::optional<std::string>& scenario, const std::string& arguments = "") {
-  const std::filesystem::path directory = ::testing::TempDir();
-  // ctest runs tests side by side, each in a process of its own.
-  static int runs = 0;
-  const std::string stem = "launcher-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
-  const std::filesystem::path out = directory / (stem + ".out");
-  const std::filesystem::path err = directory / (stem + ".err");
-  const std::string environment =
-      scenario ? "TELMON_SIMULATED_DESKTOP=" + quoted(*scenario)
-               : std::string("unset TELMON_SIMULATED_DESKTOP DISPLAY WAYLAND_DISPLAY;");
-  const std::string command = (scenario ? "env " : "") + environment + " " + quoted(TELMON_LAUNCHER_PATH) + " " +
-                              arguments + " >" + quoted(out) + " 2>" + quoted(err);
-  const int raw = std::system(command.c_str());
-  ProcessRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.standardOutput = readFile(out);
-  run.standardError = readFile(err);
-  return run;
+// What no file can hold is refused by name rather than written as something else.
+TEST(ScenarioFile, DesktopNoFileCanDescribeIsRefused) {
+  const std::vector<std::pair<std::string, std::function<void(Desktop&)>>> cases{
+      {"a key post that fails", [](Desktop& d) { d.keyPostResult = -25200; }},
+      {"a text that is not UTF-8", [](Desktop& d) { setTitle(d, kConsole, "\xED\xA0\x80"); }},
+      {"a number that is not finite",
+       [](Desktop& d) { d.nodes[kConsole].attributes["AXSize"] = {0, sizeValue(std::nan(""), 1)}; }},
+      {"unknown element \"nowhere\"", [](Desktop& d) { d.nodes[kConsole].children.push_back("nowhere"); }},
+  };
+  for (const auto& [why, change] : cases) {
+    Desktop desktop = resolveDesktop();
+    change(desktop);
+    EXPECT_THAT([&] { static_cast<void>(simulated::scenarioText(desktop)); },
+                ::testing::ThrowsMessage<simulated::ScenarioError>(HasSubstr(why)));
+  }
+}
+
+// ---- The executable against the example scenarios
+
+ProgramRun runExecutable(const std::optional<std::string>& scenario, std::vector<std::string> arguments = {}) {
+  arguments.insert(arguments.begin(), TELMON_LAUNCHER_PATH);
+  return runProgram(TELMON_LAUNCHER_PATH, arguments, scenario);
 }
 
 std::string example(const char* name) { return std::string(TELMON_EXAMPLES_DIR) + "/" + name; }
@@ -202,7 +216,7 @@ struct ExampleCase {
 class ExampleScenarioTest : public ::testing::TestWithParam<ExampleCase> {};
 
 TEST_P(ExampleScenarioTest, RunsToItsOutcomeOnTheSimulatedScreen) {
-  const ProcessRun run = runExecutable(example(GetParam().file));
+  const ProgramRun run = runExecutable(example(GetParam().file));
   EXPECT_EQ(run.status, GetParam().status);
   EXPECT_EQ(run.standardOutput, "");
   for (const std::string& line : GetParam().mustShow) EXPECT_THAT(run.standardError, HasSubstr("| " + line + "\n"));
@@ -224,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST(Executable, ConsoleOpenExampleTouchesNoMenu) {
-  const ProcessRun run = runExecutable(example("console-open.json"));
+  const ProgramRun run = runExecutable(example("console-open.json"));
   EXPECT_THAT(run.standardError, Not(HasSubstr("AXPress")));
 }
 
@@ -232,14 +246,14 @@ TEST(Executable, ConsoleOpenExampleTouchesNoMenu) {
 // at all there is none, and no alert can be shown: the sentence goes to
 // standard error.
 TEST(Executable, WithoutAScenarioOrADisplayTheSentenceGoesToStandardError) {
-  const ProcessRun run = runExecutable(std::nullopt);
+  const ProgramRun run = runExecutable(std::nullopt);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError, "Telmon Captions: " + std::string(platform::linux_desktop::kNoDisplay) + "\n");
 }
 
 TEST(Executable, VersionProbePrintsOnlyTheVersionLine) {
-  const ProcessRun run = runExecutable(std::nullopt, "--check");
+  const ProgramRun run = runExecutable(std::nullopt, {"--check"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.standardOutput, "Telmon Captions native launcher 1.2.1\n");
 }
@@ -248,12 +262,12 @@ TEST(Executable, MalformedScenarioIsOneLineAndStatusTwo) {
   const std::filesystem::path bad =
       std::filesystem::path(::testing::TempDir()) / ("broken scenario " + std::to_string(::getpid()) + ".json");
   std::ofstream(bad) << "{\"runningApplications\": [{\"pid\": \"4242\"}]}";
-  const ProcessRun run = runExecutable(bad.string());
+  const ProgramRun run = runExecutable(bad.string());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError, "telmon-captions-launcher: bad scenario " + bad.string() +
                                    ": runningApplications[0].pid: must be an integer from -2147483648 to 2147483647\n");
-  const ProcessRun missing = runExecutable("/nonexistent.json");
+  const ProgramRun missing = runExecutable("/nonexistent.json");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.standardError, "telmon-captions-launcher: bad scenario /nonexistent.json: cannot be read\n");
 }
@@ -298,7 +312,7 @@ TEST_P(BadFileTest, PrintsItsOneLineAndExitsTwo) {
   const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
                                      ("bad-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()) + ".json");
   std::ofstream(file, std::ios::binary) << GetParam().content;
-  const ProcessRun run = runExecutable(file.string());
+  const ProgramRun run = runExecutable(file.string());
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError, "telmon-captions-launcher: bad scenario " + file.string() + ": " + GetParam().line + "\n");
@@ -385,7 +399,7 @@ TEST(Executable, VersionProbeLoadsNoScenario) {
       std::filesystem::path(::testing::TempDir()) / ("broken probe " + std::to_string(::getpid()) + ".json");
   std::ofstream(broken) << "{\"trusted\": tru";
   for (const std::string& scenario : {broken.string(), std::string("/nonexistent.json")}) {
-    const ProcessRun run = runExecutable(scenario, "--check");
+    const ProgramRun run = runExecutable(scenario, {"--check"});
     EXPECT_EQ(run.status, 0) << scenario;
     EXPECT_EQ(run.standardOutput, "Telmon Captions native launcher 1.2.1\n") << scenario;
     EXPECT_THAT(run.standardError, Not(HasSubstr("bad scenario"))) << scenario;

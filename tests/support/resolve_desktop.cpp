@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "shell/run_launcher.hpp"
+#include "support/macos_adapter_check.hpp"
 
 namespace telmon::testing {
 
@@ -82,6 +83,7 @@ Desktop resolveDesktopWithConsoleOpen() {
 LaunchRun runLauncher(Desktop desktop, std::vector<std::string> arguments) {
   LaunchRun run;
   std::ostringstream output;
+  const Desktop given = desktop;
   {
     simulated::SimulatedPlatform platform(std::move(desktop));
     run.status = shell::runLauncher(platform, arguments, output);
@@ -91,6 +93,7 @@ LaunchRun runLauncher(Desktop desktop, std::vector<std::string> arguments) {
     run.desktopAfter = platform.desktop();
   }
   run.standardOutput = output.str();
+  expectSameLaunchThroughMacosAdapter(given, arguments, run.status, run.standardOutput, run.journal);
   return run;
 }
 

@@ -24,27 +24,34 @@ using platform::kCannotComplete;
 struct Value;
 struct ElementId {
   std::string node;
+  bool operator==(const ElementId&) const = default;
 };
 struct SizeValue {
   double width = 0;
   double height = 0;
+  bool operator==(const SizeValue&) const = default;
 };
 struct PointValue {
   double x = 0;
   double y = 0;
+  bool operator==(const PointValue&) const = default;
 };
 struct ListValue {
   std::vector<Value> items;
+  bool operator==(const ListValue&) const;
 };
 struct Value {
   std::variant<std::string, double, bool, ListValue, ElementId, SizeValue, PointValue> content;
+  bool operator==(const Value&) const = default;
 };
+inline bool ListValue::operator==(const ListValue&) const = default;
 
 // What one attribute read of a node answers: a result code and, independently,
 // what lands in the out slot (nothing, or a value even alongside an error).
 struct ProgrammedRead {
   ResultCode code = platform::kSuccess;
   std::optional<Value> value;
+  bool operator==(const ProgrammedRead&) const = default;
 };
 
 struct Node {
@@ -59,6 +66,7 @@ struct Node {
   std::map<std::string, ResultCode> actions;
   std::map<std::string, ResultCode> writes;
   bool hidden = false;
+  bool operator==(const Node&) const = default;
 };
 
 struct RunningApplication {
@@ -67,6 +75,7 @@ struct RunningApplication {
   ProcessId pid = 0;
   // The node behind the application element of this process, if any.
   std::optional<std::string> element;
+  bool operator==(const RunningApplication&) const = default;
 };
 
 // A change of the desktop: `target` is shown (listed again) or hidden (left
@@ -90,6 +99,7 @@ struct Reaction {
   std::string attribute{};  // Trigger::Read only
   int afterReads = 1;       // Trigger::Read only, 1 or more
   Effect effect = Effect::Show;
+  bool operator==(const Reaction&) const = default;
 };
 
 enum class KeyEventFailure { None, KeyDown, KeyUp };
@@ -105,6 +115,7 @@ struct Desktop {
   // What posting a key event answers: a failure stands for an event that
   // could not be delivered to that process alone.
   ResultCode keyPostResult = platform::kSuccess;
+  bool operator==(const Desktop&) const = default;
 };
 
 }  // namespace telmon::simulated

@@ -21,6 +21,12 @@ class ScenarioError : public std::runtime_error {
 Desktop parseScenario(std::string_view json, const std::string& sourceName);
 Desktop loadScenarioFile(const std::string& path);
 
+// The scenario file of `desktop`: it loads as the same desktop. Throws
+// ScenarioError for a desktop that no file can describe: a key post that
+// fails, a text that is not UTF-8, a number JSON cannot hold (NaN, an
+// infinity), or an element named but not described.
+std::string scenarioText(const Desktop& desktop);
+
 // The desktop of a machine where Resolve is not running.
 Desktop desktopWithoutResolve();
 
