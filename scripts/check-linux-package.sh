@@ -107,7 +107,7 @@ quietly cpack --config "$release/CPackConfig.cmake" -G DEB -B "$work/package"
 debs=("$work"/package/*.deb)
 ((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || fail "cpack made no single .deb: ${debs[*]}"
 deb="${debs[0]}"
-dpkg-deb -I "$deb" >"$work/info" || fail "dpkg-deb -I cannot read $deb"
+dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I cannot read $deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Package)" == "$package" ]] || fail "package name $(field Package)"
 [[ "$(field Version)" == "$version" ]] || fail "package version $(field Version), not the launcher's $version"
@@ -131,8 +131,8 @@ launcher=/usr/bin/telmon-captions-launcher
 check_desktop_entry /usr/share/applications/telmon-captions.desktop "$launcher"
 
 # 4. The installed launcher: its version line, exactly, and status 0.
-[[ "$("$launcher" --check)" == "Telmon Captions native launcher $version" ]] ||
-  fail "--check printed: $("$launcher" --check)"
+version_line="$("$launcher" --check)" || fail "--check exited with status $?"
+[[ "$version_line" == "Telmon Captions native launcher $version" ]] || fail "--check printed: $version_line"
 
 # Without a display: status 1, the no-display sentence on standard error.
 status=0
