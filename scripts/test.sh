@@ -16,7 +16,8 @@ step() {
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
   libatspi2.0-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev \
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox \
-  libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev
+  libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev \
+  dpkg-dev desktop-file-utils
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON \
   -DTELMON_E2E=ON
 step cmake --build "$root/build-test" -j2
@@ -24,6 +25,7 @@ step cmake --build "$root/build-test" -j2
 # every warning is an error here too (built only; the tests run above's build).
 cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTELMON_WERROR=ON >/dev/null
 step cmake --build "$root/build-release" -j2
+step "$root/scripts/check-linux-package.sh"
 step "$root/scripts/check-macos-adapter.sh"
 step "$root/scripts/check-libcxx-core.sh"
 step "$root/scripts/fuzz.sh"

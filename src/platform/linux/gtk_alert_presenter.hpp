@@ -1,6 +1,7 @@
 #pragma once
 // The Linux desktop's alerts: the GTK 3 dialog of libtelmon-gtk-alert.so,
-// loaded from beside the executable when an alert is due. When it cannot be
+// loaded from beside the executable, or from where an installation puts it,
+// when an alert is due. When it cannot be
 // loaded, or no display can be opened, the alert's text goes to standard
 // error instead, so that a failure is never silent.
 

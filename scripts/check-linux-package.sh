@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The Linux installation, end to end:
+#   scripts/check-linux-package.sh [RELEASE_BUILD [E2E_BUILD]]
+#
+# From the Release build RELEASE_BUILD (default build-release, configured with
+# prefix /usr as a packager does): `cmake --install` into a DESTDIR (the
+# files, the desktop entry valid and naming the installed launcher), then the
+# Debian package (`cpack -G DEB`): its fields, its files, its dependencies.
+# The package is installed here, and the installed launcher runs: `--check`,
+# once without a display, and once against the stand-in Resolve on a headless
+# desktop, where its failure alert must come from the installed alert library
+# (tests/e2e/installed-launch.sh). The stand-in and the bus probe come from
+# E2E_BUILD (default build-test, configured as the test command does when it
+# is missing). The package is removed again, and every temporary folder, on
+# every exit path.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+release="${1:-$root/build-release}"
+e2e="${2:-$root/build-test}"
+package=telmon-captions
+
+"$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
+  libatspi2.0-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev libluajit-5.1-dev \
+  dpkg-dev desktop-file-utils xvfb at-spi2-core dbus-daemon dbus-bin x11-utils
+
+# Removing the package at the end must not remove a user's own installation.
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
+  echo "check-linux-package: $package is already installed here; remove it first (dpkg -r $package)" >&2
+  exit 1
+fi
+
+work="$(mktemp -d /tmp/telmon-package.XXXXXX)"
+installed=""
+
+# dpkg fails at once while another package manager holds its lock: this tries
+# again, at most TELMON_APT_LOCK_TIMEOUT seconds (as scripts/install-packages.sh
+# waits), and prints dpkg's output only when it fails.
+run_dpkg() {
+  local log="$work/dpkg.log" deadline=$((SECONDS + ${TELMON_APT_LOCK_TIMEOUT:-600}))
+  until dpkg "$@" >"$log" 2>&1; do
+    if ! grep -q "lock" "$log" || ((SECONDS >= deadline)); then
+      cat "$log" >&2
+      return 1
+    fi
+    sleep 1
+  done
+}
+
+cleanup() {
+  local status=$?
+  trap - EXIT INT TERM HUP
+  if [[ -n "$installed" ]] && dpkg-query -W "$package" >/dev/null 2>&1; then
+    run_dpkg -r "$package" || { echo "check-linux-package: could not remove $package" >&2; status=1; }
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+  echo "check-linux-package: $*" >&2
+  exit 1
+}
+
+# Prints a command's output only when it fails.
+quietly() {
+  local log="$work/command.log"
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "failed: $*"; }
+}
+
+# The builds: Release with prefix /usr for the package; the stand-in and the
+# probe for the headless launch.
+quietly cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DTELMON_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr
+quietly cmake --build "$release" -j2 --target telmon-captions-launcher telmon_gtk_alert
+if [[ ! -e "$e2e/CMakeCache.txt" ]]; then
+  quietly cmake -S "$root" -B "$e2e" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON -DTELMON_E2E=ON
+fi
+quietly cmake --build "$e2e" -j2 --target telmon_stand_in_resolve telmon_desktop_probe
+
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")"
+[[ -n "$version" ]] || fail "no project version in $release/CMakeCache.txt"
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+expected_files="$(printf '%s\n' bin/telmon-captions-launcher "lib/$multiarch/telmon-captions/libtelmon-gtk-alert.so" \
+  share/applications/telmon-captions.desktop)"
+
+# Regular files under a folder, relative to it, sorted.
+files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
+
+# The entry must be valid and start the launcher at the given path.
+check_desktop_entry() {
+  desktop-file-validate "$1" || fail "desktop-file-validate refused $1"
+  grep -qxF "Exec=$2" "$1" || fail "$1 does not start $2: $(grep '^Exec=' "$1")"
+}
+
+# 1. cmake --install, with a prefix of its own, into a DESTDIR.
+quietly env DESTDIR="$work/destdir" cmake --install "$release" --prefix /opt/telmon
+[[ "$(files_under "$work/destdir")" == "$(sed 's|^|opt/telmon/|' <<<"$expected_files")" ]] ||
+  fail "cmake --install placed: $(files_under "$work/destdir")"
+check_desktop_entry "$work/destdir/opt/telmon/share/applications/telmon-captions.desktop" \
+  /opt/telmon/bin/telmon-captions-launcher
+
+# 2. The package: its fields, its files (nothing else), its dependencies.
+quietly cpack --config "$release/CPackConfig.cmake" -G DEB -B "$work/package"
+debs=("$work"/package/*.deb)
+((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || fail "cpack made no single .deb: ${debs[*]}"
+deb="${debs[0]}"
+dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I cannot read $deb"
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ "$(field Package)" == "$package" ]] || fail "package name $(field Package)"
+[[ "$(field Version)" == "$version" ]] || fail "package version $(field Version), not the launcher's $version"
+[[ "$(field Architecture)" == "$(dpkg --print-architecture)" ]] || fail "architecture $(field Architecture)"
+grep -q "DaVinci Resolve" <<<"$(field Description)" || fail "no description: $(field Description)"
+packaged="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | LC_ALL=C sort)"
+[[ "$packaged" == "$expected_files" ]] || fail "the package holds: $packaged"
+depends="$(field Depends)"
+depended="$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (].*//')"
+# What the launcher and its alert library link: found by dpkg-shlibdeps.
+for library in libc6 libstdc++6 libglib2.0-0 libatspi2.0-0 libx11-6 libxtst6 libgtk-3-0; do
+  grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
+done
+# Nothing the tests or tools link.
+! grep -qiE "qt|luajit|gtest|gmock|benchmark" <<<"$depends" || fail "Depends names a test's library: $depends"
+
+# 3. Installed here: dpkg refuses it unless every dependency is installed.
+installed=yes
+run_dpkg -i "$deb" || fail "dpkg -i $deb failed"
+launcher=/usr/bin/telmon-captions-launcher
+check_desktop_entry /usr/share/applications/telmon-captions.desktop "$launcher"
+
+# 4. The installed launcher: its version line, exactly, and status 0.
+version_line="$("$launcher" --check)" || fail "--check exited with status $?"
+[[ "$version_line" == "Telmon Captions native launcher $version" ]] || fail "--check printed: $version_line"
+
+# Without a display: status 1, the no-display sentence on standard error.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$launcher" >"$work/no-display.out" 2>"$work/no-display.err" || status=$?
+((status == 1)) || fail "without a display the launcher exited with status $status, not 1"
+grep -qF "Telmon Captions needs a graphical desktop, but no X display could be opened." "$work/no-display.err" ||
+  fail "without a display, standard error held: $(cat "$work/no-display.err")"
+[[ ! -s "$work/no-display.out" ]] || fail "without a display the launcher wrote to standard output"
+
+# 5. One real, failing launch on a headless desktop: the dialog over the bus.
+export LSAN_OPTIONS="suppressions=$root/tests/e2e/lsan.supp:print_suppressions=0"
+"$root/tests/e2e/headless-session.sh" -- "$root/tests/e2e/installed-launch.sh" "$launcher" "$e2e" ||
+  fail "the installed launcher's launch on a headless desktop failed"
+
+echo "check-linux-package: $(basename "$deb") built, inspected, installed, run and removed"
+echo "  files: $(sed "s|^|/usr/|" <<<"$packaged" | tr "\n" " ")"
+echo "  Depends: $depends"
