@@ -19,7 +19,7 @@ step() {
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev \
   dpkg-dev desktop-file-utils
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON \
-  -DTELMON_E2E=ON
+  -DTELMON_E2E=ON -DTELMON_MACOS_MODEL=ON
 step cmake --build "$root/build-test" -j2
 # Release, as a user or packager builds it: the optimiser warns of more, and
 # every warning is an error here too (built only; the tests run above's build).
