@@ -8,7 +8,7 @@
 // The desktops come from the launch fuzzer's generator: first the fuzzer's
 // seeds, then byte strings grown from them by random changes (deterministic
 // for a seed), and some made of random bytes alone. A desktop is first made
-// one that macOS can be (see asMacosDesktop). Exits 1 at the first
+// one that macOS can have (see asMacosDesktop). Exits 1 at the first
 // difference, printing the desktop's bytes and both journals.
 
 #include <algorithm>
@@ -36,13 +36,12 @@ namespace {
 using namespace telmon;
 using Bytes = std::vector<std::uint8_t>;
 
-std::string validUtf8(const std::string& text) { return platform::utf16ToUtf8(platform::utf8ToUtf16(text)); }
 
 // What a Mac's home directory is: an absolute path of valid UTF-8 without
 // empty, "." or ".." parts (NSURL's -path gives it so).
 std::string macosHome(const std::string& home) {
   std::string canonical;
-  std::istringstream parts(validUtf8(home));
+  std::istringstream parts(platform::utf16ToUtf8(platform::utf8ToUtf16(home)));
   for (std::string part; std::getline(parts, part, '/');) {
     std::erase(part, '\0');
     if (part.empty() || part == "." || part == "..") continue;
@@ -51,30 +50,16 @@ std::string macosHome(const std::string& home) {
   return canonical.empty() ? "/" : canonical;
 }
 
-void makeValid(simulated::Value& value) {
-  if (auto* text = std::get_if<std::string>(&value.content)) *text = validUtf8(*text);
-  if (auto* list = std::get_if<simulated::ListValue>(&value.content)) {
-    for (simulated::Value& item : list->items) makeValid(item);
-  }
-}
-
-// The desktop as macOS can hold it: texts are Unicode (Core Foundation keeps
-// UTF-16, so malformed UTF-8 cannot reach the launcher) and the home
-// directory is canonical. Nothing else changes.
+// The desktop as macOS can have it: the home directory canonical, as
+// NSURL's -path gives it (the launcher puts it into the command it types).
+// Other texts stay as generated, malformed UTF-8 included: the model turns
+// them into the strings a Mac would hold (U+FFFD in place of what is not
+// UTF-8), and the launcher must end the same way on both.
 simulated::Desktop asMacosDesktop(simulated::Desktop desktop) {
   const std::string oldScript = automation::scriptPath(desktop.homeDirectory, platform::macos::kScriptRelativePath);
   desktop.homeDirectory = macosHome(desktop.homeDirectory);
   if (desktop.existingPaths.contains(oldScript)) {
     desktop.existingPaths.insert(automation::scriptPath(desktop.homeDirectory, platform::macos::kScriptRelativePath));
-  }
-  for (auto& app : desktop.runningApplications) {
-    if (app.bundleIdentifier) app.bundleIdentifier = validUtf8(*app.bundleIdentifier);
-    if (app.bundleUrl) app.bundleUrl = validUtf8(*app.bundleUrl);
-  }
-  for (auto& [name, node] : desktop.nodes) {
-    for (auto& [attribute, read] : node.attributes) {
-      if (read.value) makeValid(*read.value);
-    }
   }
   return desktop;
 }
@@ -188,15 +173,24 @@ int main(int argc, char** argv) {
     if (!agree(each)) return 1;
     ++compared;
   }
+  // A walk: each desktop is a neighbour of the last one or of a seed, so that
+  // changes pile up into desktops far from every seed; now and then one made
+  // of random bytes alone.
+  Bytes last = seeds.front();
   while (compared < desktops) {
     Bytes bytes;
-    if (random() % 8 == 0) {
-      bytes.resize(random() % 512);
-      for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
-    } else {
-      bytes = mutated(seeds[random() % seeds.size()], random);
+    switch (random() % 8) {
+      case 0:
+        bytes.resize(random() % 512);
+        for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+        break;
+      case 1:
+      case 2:
+      case 3: bytes = mutated(seeds[random() % seeds.size()], random); break;
+      default: bytes = mutated(last, random);
     }
     if (!agree(bytes)) return 1;
+    last = std::move(bytes);
     ++compared;
   }
   std::cout << "macOS differential: " << compared << " desktops, the same journal on both platforms (seed " << seed

@@ -40,11 +40,13 @@ struct ListValue {
   std::vector<Value> items;
   bool operator==(const ListValue&) const;
 };
+// Written out rather than defaulted: clang 14 recurses without end on a
+// defaulted comparison of a variant that holds a list of itself.
 struct Value {
   std::variant<std::string, double, bool, ListValue, ElementId, SizeValue, PointValue> content;
-  bool operator==(const Value&) const = default;
+  bool operator==(const Value& other) const { return content == other.content; }
 };
-inline bool ListValue::operator==(const ListValue&) const = default;
+inline bool ListValue::operator==(const ListValue& other) const { return items == other.items; }
 
 // What one attribute read of a node answers: a result code and, independently,
 // what lands in the out slot (nothing, or a value even alongside an error).
