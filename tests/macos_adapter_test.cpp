@@ -16,6 +16,7 @@
 namespace telmon::testing {
 namespace {
 
+using testing::PrintTo;  // table cases print as their names
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
