@@ -150,6 +150,9 @@ Bytes mutated(Bytes bytes, std::mt19937_64& random) {
 
 }  // namespace
 
+// Standard error is for differences: no list of the suppressions used.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: telmon_macos_differential_fuzz SEED_DIRECTORY [--desktops N] [--seed S]\n";

@@ -48,3 +48,11 @@ extern "C" [[noreturn]] void __wrap_exit(int status) {
   std::cerr.flush();
   __real_exit(status);
 }
+
+// The leak check at exit would cost each run about a fifth of a second
+// (symbolizing the allocations GCC's runtime and GNUstep keep for the life of
+// the process, to suppress them), and these runs are hundreds a test command.
+// What the adapter owns the model counts itself (finish() above), and the
+// differential run checks the same code for leaks over thousands of
+// launches in one process.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }

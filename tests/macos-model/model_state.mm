@@ -61,6 +61,3 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libobjc.so\n"
          "leak:libgnustep-base.so\n";
 }
-
-// Standard error is the journal: no list of the suppressions used after it.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
