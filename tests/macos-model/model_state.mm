@@ -31,6 +31,11 @@ void begin(simulated::Desktop desktop) {
     contractBroken("GNUstep's AppKit is loaded: the model's AppKit classes would not be the ones answering");
   }
   if (current()) contractBroken("a launch began while another was in progress");
+  // Foundation's own objects the adapter is handed (a home directory URL, its
+  // path) are not the model's to count: with zombies on, GNUstep keeps each
+  // one after its last release and says so on standard error if it is sent a
+  // message again, which the journal's comparison then shows.
+  NSZombieEnabled = YES;
   static const bool constantsInstalled = (installConstants(), true);
   static_cast<void>(constantsInstalled);
   current().emplace(std::move(desktop));
