@@ -7,6 +7,8 @@
 //   application element    the AT-SPI application whose process is that pid
 //   AXWindows              the application's visible children, popups and tooltips left out
 //   AXChildren             the children, unnamed layout containers looked through
+//                          (a level of the tree in two batches of calls in flight
+//                          together: the children, then each one's role, name, state)
 //   AXRole                 text → AXTextArea (multi-line) / AXTextField; menu bar →
 //                          AXMenuBar, its items → AXMenuBarItem; menu → AXMenu; menu item
 //                          → AXMenuItem; a window → AXWindow; else "atspi:<role>"
