@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Inside a headless desktop (scripts/bench-linux.sh runs it): RUNS launches on
 # the Console-closed road against a fresh stand-in each time, twice per run:
-#   - in process (telmon_linux_drive): one line "drive OWN_MS BUS_CALLS PAUSED_MS STATUS", where OWN_MS is
-#     the wall time of the launch minus the pauses the launch asked for;
+#   - in process (telmon_linux_drive): one line "drive OWN_MS ROUND_TRIPS PAUSED_MS STATUS MESSAGES", where
+#     OWN_MS is the wall time of the launch minus the pauses the launch asked for, and calls sent together
+#     count as one round trip (MESSAGES counts each; empty for a driver that does not report them);
 #   - the whole launcher process: one line "process WALL_MS STATUS", its start-up included.
 #   bench-launches.sh BUILD_DIR RUNS
 set -euo pipefail
@@ -38,7 +39,7 @@ for ((run = 0; run < runs; run++)); do
   report="$(HOME="$home" "$build/tests/linux/telmon_linux_drive")" || true
   own="$(sed -n 's/^own milliseconds: //p' <<<"$report")"
   seconds="$(sed -n 's/^seconds: //p' <<<"$report")"
-  echo "drive $own $(sed -n 's/^bus calls: //p' <<<"$report") $(awk -v s="$seconds" -v o="$own" 'BEGIN { printf "%.1f", s * 1000 - o }') $(sed -n 's/^status: //p' <<<"$report")"
+  echo "drive $own $(sed -n 's/^bus calls: //p' <<<"$report") $(awk -v s="$seconds" -v o="$own" 'BEGIN { printf "%.1f", s * 1000 - o }') $(sed -n 's/^status: //p' <<<"$report") $(sed -n 's/^bus messages: //p' <<<"$report")"
   stop_resolve
 
   start_resolve

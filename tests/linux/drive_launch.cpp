@@ -1,6 +1,7 @@
 // Runs one whole launch against the real Linux desktop (AT-SPI and X11)
 // and reports what the adapter did: the exit status, the alert's sentence
-// (if any), the bus round trips made, the objects left alive, how Return was
+// (if any), the bus round trips made (calls sent together count once) and
+// the messages sent, the objects left alive, how Return was
 // delivered, the wall time and the launcher's own part of it (the wall time
 // minus the pauses the launch sequence prescribes) with the CPU time it used. Used to try the adapter on a live session:
 //   telmon_linux_drive [--trace] [--timeout-ms N]
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     const double cpu = cpuSeconds() - cpuAtStart;
     liveObjects = platform.liveObjects();
     std::cout << "status: " << status << "\nbus calls: " << platform.busCalls()
+              << "\nbus messages: " << platform.busMessages()
               << "\nobjects made: " << platform.objectsCreated() << "\nobjects alive: " << liveObjects
               << "\nreturn: " << routeName(platform.lastKeyRoute()) << "\nseconds: " << elapsed
               << "\ncpu milliseconds: " << cpu * 1000

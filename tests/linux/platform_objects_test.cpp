@@ -43,7 +43,7 @@ TEST(ObjectStore, EachObjectIsOnlyWhatItWasMadeAs) {
   ObjectStore store;
   const RawRef text = store.make(TextContent{"AXTextArea"});
   const RawRef process = store.make(ProcessContent{4242, "resolve"});
-  const RawRef element = store.make(ElementContent{{}, 4242, Place::Application, {}, std::nullopt});
+  const RawRef element = store.make(ElementContent{{}, 4242, Place::Application, {}, std::nullopt, std::nullopt});
   EXPECT_EQ(store.kindOf(text), ValueKind::Text);
   EXPECT_EQ(store.kindOf(element), ValueKind::Element);
   EXPECT_EQ(store.kindOf(process), ValueKind::Other);
@@ -89,8 +89,8 @@ TEST(GObjectRef, ElementsGiveBackTheirAccessibleAndTheirWindow) {
     ObjectStore store;
     const auto held = GObjectRef<AtspiAccessible>::adopt(accessible);
     // Each element holds the accessible twice: as itself and as its window.
-    const RawRef window = store.make(ElementContent{held, 1, Place::TopLevel, held, ATSPI_ROLE_FRAME});
-    const RawRef list = store.make(ListContent{{store.make(ElementContent{held, 1, Place::Inner, held, std::nullopt})}});
+    const RawRef window = store.make(ElementContent{held, 1, Place::TopLevel, held, ATSPI_ROLE_FRAME, std::nullopt});
+    const RawRef list = store.make(ListContent{{store.make(ElementContent{held, 1, Place::Inner, held, std::nullopt, std::nullopt})}});
     store.release(list);
     store.release(window);
     EXPECT_FALSE(finalised.happened());

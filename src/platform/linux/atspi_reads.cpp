@@ -21,20 +21,6 @@ std::optional<int> childCount(BusCalls& bus, Peer peer, AtspiAccessible* accessi
   });
 }
 
-GObjectRef<AtspiAccessible> childAt(BusCalls& bus, Peer peer, AtspiAccessible* accessible, int index) {
-  return bus.roundTrip(peer, [accessible, index](GError** error) {
-    return GObjectRef<AtspiAccessible>::adopt(atspi_accessible_get_child_at_index(accessible, index, error));
-  });
-}
-
-std::optional<ProcessId> processId(BusCalls& bus, AtspiAccessible* application) {
-  return bus.roundTrip(Peer::Registry, [application](GError** error) -> std::optional<ProcessId> {
-    const guint pid = atspi_accessible_get_process_id(application, error);
-    if (pid == 0 || pid == static_cast<guint>(-1)) return std::nullopt;
-    return static_cast<ProcessId>(pid);
-  });
-}
-
 std::optional<AtspiRole> role(BusCalls& bus, AtspiAccessible* accessible) {
   return bus.roundTrip(Peer::Application, [accessible](GError** error) -> std::optional<AtspiRole> {
     const AtspiRole role = atspi_accessible_get_role(accessible, error);
@@ -79,14 +65,6 @@ std::optional<Size> screenSize(BusCalls& bus, AtspiAccessible* accessible) {
     // libatspi's rectangle when the call failed.
     if (size.width < 0 || size.height < 0) return std::nullopt;
     return size;
-  });
-}
-
-std::optional<std::string> actionName(BusCalls& bus, AtspiAccessible* accessible, int index) {
-  return bus.roundTrip(Peer::Application, [accessible, index](GError** error) -> std::optional<std::string> {
-    const GCharsOwner name(atspi_action_get_action_name(ATSPI_ACTION(accessible), index, error));
-    if (name.get() == nullptr) return std::nullopt;
-    return name.str();
   });
 }
 

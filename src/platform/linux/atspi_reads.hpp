@@ -1,5 +1,6 @@
 #pragma once
-// One AT-SPI round trip each: the reads and writes the adapter makes, with
+// One AT-SPI round trip each: the single reads and writes the adapter makes
+// (reads sent together are in atspi_messages), with
 // libatspi's ways of failing (a -1, a null, an empty string, a "defunct"
 // state set, a GError) turned into an empty result. Every one is counted and
 // timed by BusCalls, which throws when the other side did not answer.
@@ -20,9 +21,6 @@ namespace telmon::platform::linux_desktop::atspi_reads {
 GObjectRef<AtspiAccessible> desktop(BusCalls& bus);
 
 std::optional<int> childCount(BusCalls& bus, Peer peer, AtspiAccessible* accessible);
-GObjectRef<AtspiAccessible> childAt(BusCalls& bus, Peer peer, AtspiAccessible* accessible, int index);
-// Asked of the bus daemon, which knows the process behind each connection.
-std::optional<ProcessId> processId(BusCalls& bus, AtspiAccessible* application);
 
 std::optional<AtspiRole> role(BusCalls& bus, AtspiAccessible* accessible);
 std::optional<std::string> name(BusCalls& bus, AtspiAccessible* accessible);
@@ -32,8 +30,6 @@ std::optional<std::string> text(BusCalls& bus, AtspiAccessible* accessible);
 // The extents' size in screen coordinates.
 std::optional<Size> screenSize(BusCalls& bus, AtspiAccessible* accessible);
 
-// Empty past the last action, as for an element without actions.
-std::optional<std::string> actionName(BusCalls& bus, AtspiAccessible* accessible, int index);
 bool doAction(BusCalls& bus, AtspiAccessible* accessible, int index);
 bool grabFocus(BusCalls& bus, AtspiAccessible* accessible);
 bool setTextContents(BusCalls& bus, AtspiAccessible* accessible, const std::string& text);

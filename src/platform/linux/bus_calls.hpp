@@ -44,7 +44,10 @@ class BusCalls {
  public:
   explicit BusCalls(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
+  // Round trips: answers waited for one after another (a batch of calls in
+  // flight together is one). Messages: every call, batched or not.
   [[nodiscard]] std::int64_t count() const { return count_; }
+  [[nodiscard]] std::int64_t messages() const { return messages_; }
   [[nodiscard]] std::chrono::milliseconds timeout() const { return timeout_; }
 
   // Makes one round trip. `call` receives the error slot and returns the
@@ -53,6 +56,7 @@ class BusCalls {
   template <class Call>
   auto roundTrip(Peer peer, Call&& call) {
     ++count_;
+    ++messages_;
     GErrorSlot error;
     const auto start = std::chrono::steady_clock::now();
     auto result = std::forward<Call>(call)(error.out());
@@ -62,11 +66,19 @@ class BusCalls {
     return result;
   }
 
- private:
+  // A batch of calls sent together, made outside `roundTrip`.
+  void noteBatch(std::int64_t calls) {
+    ++count_;
+    messages_ += calls;
+  }
+
+  // The failure for a peer that did not answer.
   [[noreturn]] static void throwSilent(Peer peer);
 
+ private:
   std::chrono::milliseconds timeout_;
   std::int64_t count_ = 0;
+  std::int64_t messages_ = 0;
 };
 
 }  // namespace telmon::platform::linux_desktop

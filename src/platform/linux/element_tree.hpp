@@ -2,11 +2,12 @@
 // The shape of an application's tree as the launcher reads it: its windows,
 // an element's children with layout-only containers looked through, and a
 // window's menu bar. Each read goes to the application afresh; only what a
-// step needs is asked for.
+// step needs is asked for, a level of the tree at a time (element_tree.cpp).
 
 #include <atspi/atspi.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/linux/bus_calls.hpp"
@@ -14,10 +15,14 @@
 
 namespace telmon::platform::linux_desktop {
 
-// An element together with its role, which finding it required anyway.
+// An element together with what finding it read: its role, and for an
+// element found among children its name and whether it holds many lines
+// (empty when that could not be read).
 struct FoundElement {
   GObjectRef<AtspiAccessible> accessible;
   AtspiRole role;
+  std::optional<std::string> name;
+  std::optional<bool> multiLine;
 };
 
 // Containers nested deeper than this are not looked into: a tree that loops

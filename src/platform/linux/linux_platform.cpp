@@ -7,6 +7,8 @@
 //   application element    the AT-SPI application whose process is that pid
 //   AXWindows              the application's visible children, popups and tooltips left out
 //   AXChildren             the children, unnamed layout containers looked through
+//                          (a level of the tree in two batches of calls in flight
+//                          together: the children, then each one's role, name, state)
 //   AXRole                 text → AXTextArea (multi-line) / AXTextField; menu bar →
 //                          AXMenuBar, its items → AXMenuBarItem; menu → AXMenu; menu item
 //                          → AXMenuItem; a window → AXWindow; else "atspi:<role>"
@@ -14,6 +16,7 @@
 //   AXSize                 the extents' size in screen coordinates
 //   AXMenuBar              the nearest menu bar in the first window that has one
 //   AXPress                the first action named press, click, activate, showmenu or toggle
+//                          (all names in one call)
 //   AXRaise                activates the element's window (found in X by pid and title)
 //   AXFocused := true      grabs the focus and waits until the element is FOCUSED
 //   AXValue := text        only on an EDITABLE element; written, then read back
@@ -31,12 +34,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "platform/linux/atspi_messages.hpp"
 #include "platform/linux/atspi_reads.hpp"
+#include "platform/linux/bus_batch.hpp"
 #include "platform/linux/element_tree.hpp"
 #include "platform/linux/linux_facts.hpp"
 #include "platform/linux/main_context_wait.hpp"
@@ -53,7 +59,7 @@ namespace {
 // The launcher's key numbers are macOS virtual keys; 36 is Return.
 constexpr std::uint16_t kReturnVirtualKey = 36;
 
-// An element answering names for ever cannot hold the launcher.
+// An element naming endless actions cannot hold the launcher.
 constexpr int kMostActions = 64;
 
 // Between two looks at a focus request's outcome.
@@ -127,19 +133,28 @@ void LinuxPlatform::requireBus() {
 RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
   requireBus();
   // The desktop lists only applications that joined the bus; the bus daemon
-  // tells which process each one is.
-  const std::optional<int> count = atspi_reads::childCount(bus_, Peer::Registry, desktop_.get());
-  if (!count) throw DesktopFailure(std::string(kBusUnavailable));
-  for (int index = 0; index < *count; ++index) {
-    GObjectRef<AtspiAccessible> application = atspi_reads::childAt(bus_, Peer::Registry, desktop_.get(), index);
-    if (application && atspi_reads::processId(bus_, application.get()) == pid) {
-      return store_.make(ElementContent{std::move(application), pid, Place::Application, {}, ATSPI_ROLE_APPLICATION});
+  // tells which process each one is. The list, then every process id, each
+  // in one batch: the ids depend only on the list just read.
+  std::vector<OutgoingCall> listCall;
+  listCall.push_back(atspi_messages::getChildren(desktop_.get()));
+  const std::vector<DBusMessagePtr> list = callTogether(bus_, Peer::Registry, std::move(listCall));
+  const std::optional<std::vector<GObjectRef<AtspiAccessible>>> applications =
+      atspi_messages::children(list.front().get());
+  if (!applications) throw DesktopFailure(std::string(kBusUnavailable));
+  std::vector<OutgoingCall> pidCalls;
+  for (const GObjectRef<AtspiAccessible>& application : *applications) {
+    pidCalls.push_back(atspi_messages::getProcessId(application.get()));
+  }
+  const std::vector<DBusMessagePtr> pids = callTogether(bus_, Peer::Registry, std::move(pidCalls));
+  for (std::size_t index = 0; index < applications->size(); ++index) {
+    if (atspi_messages::processId(pids[index].get()) == pid) {
+      return store_.make(ElementContent{(*applications)[index], pid, Place::Application, {}, ATSPI_ROLE_APPLICATION, std::nullopt});
     }
   }
   // A Qt program started while accessibility was off never joins later.
   if (processRuns(pid)) throw DesktopFailure(std::string(kResolveNotOnBus));
   // Gone meanwhile: an element like any other, whose every read fails.
-  return store_.make(ElementContent{{}, pid, Place::Application, {}, std::nullopt});
+  return store_.make(ElementContent{{}, pid, Place::Application, {}, std::nullopt, std::nullopt});
 }
 
 RawAttributeRead LinuxPlatform::copyAttributeValue(RawRef raw, std::string_view name) {
@@ -182,7 +197,8 @@ RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
   std::vector<RawRef> items;
   items.reserve(children->size());
   for (const FoundElement& child : *children) {
-    items.push_back(store_.make(ElementContent{child.accessible, element.pid, place, window, child.role}));
+    items.push_back(
+        store_.make(ElementContent{child.accessible, element.pid, place, window, child.role, child.multiLine}));
   }
   return {kSuccess, store_.make(ListContent{std::move(items)})};
 }
@@ -195,7 +211,7 @@ RawAttributeRead LinuxPlatform::readWindows(ElementContent& element) {
   items.reserve(windows->size());
   for (const FoundElement& window : *windows) {
     items.push_back(
-        store_.make(ElementContent{window.accessible, element.pid, Place::TopLevel, window.accessible, window.role}));
+        store_.make(ElementContent{window.accessible, element.pid, Place::TopLevel, window.accessible, window.role, std::nullopt}));
   }
   return {kSuccess, store_.make(ListContent{std::move(items)})};
 }
@@ -207,13 +223,12 @@ RawAttributeRead LinuxPlatform::readRole(ElementContent& element) {
   }
   const std::optional<AtspiRole> role = roleOf(element);
   if (!role) return failed(kCannotComplete);
-  bool multiLine = false;
-  if (isTextRole(*role)) {
+  if (isTextRole(*role) && !element.multiLine) {
     const GObjectRef<AtspiStateSet> states = atspi_reads::states(bus_, element.accessible.get());
     if (!states) return failed(kCannotComplete);
-    multiLine = atspi_state_set_contains(states.get(), ATSPI_STATE_MULTI_LINE) != FALSE;
+    element.multiLine = atspi_state_set_contains(states.get(), ATSPI_STATE_MULTI_LINE) != FALSE;
   }
-  return {kSuccess, store_.make(TextContent{launcherRole(Place::Inner, *role, multiLine)})};
+  return {kSuccess, store_.make(TextContent{launcherRole(Place::Inner, *role, element.multiLine.value_or(false))})};
 }
 
 RawAttributeRead LinuxPlatform::readMenuBar(ElementContent& element) {
@@ -224,7 +239,7 @@ RawAttributeRead LinuxPlatform::readMenuBar(ElementContent& element) {
   for (const FoundElement& window : *windows) {
     if (std::optional<FoundElement> menuBar = nearestMenuBar(bus_, window.accessible.get())) {
       return {kSuccess, store_.make(ElementContent{std::move(menuBar->accessible), element.pid, Place::Inner,
-                                                   window.accessible, ATSPI_ROLE_MENU_BAR})};
+                                                   window.accessible, ATSPI_ROLE_MENU_BAR, std::nullopt})};
     }
   }
   return failed(kNoValue);
@@ -241,12 +256,17 @@ ResultCode LinuxPlatform::performAction(RawRef raw, std::string_view action) {
 
 ResultCode LinuxPlatform::press(ElementContent& element) {
   AtspiAccessible* accessible = element.accessible.get();
-  // Names are read one by one, up to the first that presses; asking past the
-  // last one ends the list, which spares asking for the count.
-  for (int index = 0; index < kMostActions; ++index) {
-    const std::optional<std::string> name = atspi_reads::actionName(bus_, accessible, index);
-    if (!name) break;
-    if (isPressAction(*name)) return atspi_reads::doAction(bus_, accessible, index) ? kSuccess : kFailure;
+  // Every action's name in one call, then the first that presses.
+  std::vector<OutgoingCall> namesCall;
+  namesCall.push_back(atspi_messages::getActions(accessible));
+  const std::vector<DBusMessagePtr> answer = callTogether(bus_, Peer::Application, std::move(namesCall));
+  const std::optional<std::vector<std::string>> names = atspi_messages::actionNames(answer.front().get());
+  if (!names) return kActionUnsupported;
+  const int count = std::min(static_cast<int>(names->size()), kMostActions);
+  for (int index = 0; index < count; ++index) {
+    if (isPressAction((*names)[static_cast<std::size_t>(index)])) {
+      return atspi_reads::doAction(bus_, accessible, index) ? kSuccess : kFailure;
+    }
   }
   return kActionUnsupported;
 }

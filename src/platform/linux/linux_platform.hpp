@@ -42,6 +42,7 @@ class LinuxPlatform final : public Platform {
 
   // ---- What a test or the benchmark looks at
   [[nodiscard]] std::int64_t busCalls() const { return bus_.count(); }
+  [[nodiscard]] std::int64_t busMessages() const { return bus_.messages(); }
   [[nodiscard]] std::int64_t liveObjects() const { return store_.liveObjects(); }
   [[nodiscard]] std::int64_t objectsCreated() const { return store_.objectsCreated(); }
   // The sum of the pauses the launcher asked for (runEventLoopFor), so that

@@ -38,8 +38,11 @@ struct ElementContent {
   // for the application): its X window is looked up by that window's title.
   GObjectRef<AtspiAccessible> window;
   // An AT-SPI role never changes for the life of an object, so it is read at
-  // most once; every other attribute is read afresh each time.
+  // most once, and neither does whether a text holds many lines (the kind of
+  // editor): both come with the children read that found the element, when
+  // it was. Every other attribute is read afresh each time.
   std::optional<AtspiRole> role;
+  std::optional<bool> multiLine;
 };
 
 struct TextContent {

@@ -1,0 +1,111 @@
+// The answers of calls sent together, read back: every shape the adapter
+// relies on, and answers of another shape or none at all reading as empty.
+
+#include "platform/linux/atspi_messages.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace telmon::platform::linux_desktop {
+namespace {
+
+// A method return built as the peer would send it.
+DBusMessagePtr answer(const std::function<void(DBusMessageIter&)>& fill) {
+  const DBusMessagePtr call(dbus_message_new_method_call("org.example", "/", "org.example.I", "M"));
+  dbus_message_set_serial(call.get(), 1);
+  DBusMessagePtr reply(dbus_message_new_method_return(call.get()));
+  DBusMessageIter iter;
+  dbus_message_iter_init_append(reply.get(), &iter);
+  fill(iter);
+  return reply;
+}
+
+void appendUint(DBusMessageIter& iter, dbus_uint32_t value) {
+  dbus_message_iter_append_basic(&iter, DBUS_TYPE_UINT32, &value);
+}
+
+void appendStates(DBusMessageIter& iter, dbus_uint32_t low, dbus_uint32_t high) {
+  DBusMessageIter words;
+  dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "u", &words);
+  appendUint(words, low);
+  appendUint(words, high);
+  dbus_message_iter_close_container(&iter, &words);
+}
+
+void appendVariantString(DBusMessageIter& iter, const char* text) {
+  DBusMessageIter variant;
+  dbus_message_iter_open_container(&iter, DBUS_TYPE_VARIANT, "s", &variant);
+  dbus_message_iter_append_basic(&variant, DBUS_TYPE_STRING, &text);
+  dbus_message_iter_close_container(&iter, &variant);
+}
+
+void appendActions(DBusMessageIter& iter, std::initializer_list<const char*> names) {
+  DBusMessageIter items;
+  dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "(sss)", &items);
+  for (const char* name : names) {
+    DBusMessageIter fields;
+    const char* empty = "";
+    dbus_message_iter_open_container(&items, DBUS_TYPE_STRUCT, nullptr, &fields);
+    dbus_message_iter_append_basic(&fields, DBUS_TYPE_STRING, &name);
+    dbus_message_iter_append_basic(&fields, DBUS_TYPE_STRING, &empty);
+    dbus_message_iter_append_basic(&fields, DBUS_TYPE_STRING, &empty);
+    dbus_message_iter_close_container(&items, &fields);
+  }
+  dbus_message_iter_close_container(&iter, &items);
+}
+
+constexpr dbus_uint32_t bit(AtspiStateType state) { return 1U << static_cast<unsigned>(state); }
+
+TEST(AtspiMessages, RoleIsTheNumberAndInvalidIsNone) {
+  EXPECT_EQ(atspi_messages::role(answer([](auto& it) { appendUint(it, ATSPI_ROLE_MENU_BAR); }).get()),
+            ATSPI_ROLE_MENU_BAR);
+  EXPECT_EQ(atspi_messages::role(answer([](auto& it) { appendUint(it, ATSPI_ROLE_INVALID); }).get()), std::nullopt);
+  EXPECT_EQ(atspi_messages::role(answer([](auto& it) { appendVariantString(it, "x"); }).get()), std::nullopt);
+  EXPECT_EQ(atspi_messages::role(nullptr), std::nullopt);
+}
+
+TEST(AtspiMessages, NameIsTheVariantsTextEmptyIncluded) {
+  EXPECT_EQ(atspi_messages::name(answer([](auto& it) { appendVariantString(it, "Console"); }).get()), "Console");
+  EXPECT_EQ(atspi_messages::name(answer([](auto& it) { appendVariantString(it, ""); }).get()), "");
+  EXPECT_EQ(atspi_messages::name(answer([](auto& it) { appendUint(it, 3); }).get()), std::nullopt);
+  EXPECT_EQ(atspi_messages::name(nullptr), std::nullopt);
+}
+
+TEST(AtspiMessages, StatesSpanBothWordsAndAGoneObjectHasNone) {
+  // EDITABLE and VISIBLE are in the low word, states from 32 on in the high one.
+  const auto low = bit(ATSPI_STATE_VISIBLE) | bit(ATSPI_STATE_EDITABLE);
+  const std::optional<std::uint64_t> read =
+      atspi_messages::states(answer([low](auto& it) { appendStates(it, low, 1U); }).get());
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(atspi_messages::hasState(*read, ATSPI_STATE_VISIBLE));
+  EXPECT_TRUE(atspi_messages::hasState(*read, ATSPI_STATE_EDITABLE));
+  EXPECT_FALSE(atspi_messages::hasState(*read, ATSPI_STATE_SHOWING));
+  EXPECT_TRUE(atspi_messages::hasState(*read, static_cast<AtspiStateType>(32)));
+  EXPECT_EQ(atspi_messages::states(answer([](auto& it) { appendStates(it, bit(ATSPI_STATE_DEFUNCT), 0); }).get()),
+            std::nullopt);
+  EXPECT_EQ(atspi_messages::states(answer([](auto& it) { appendUint(it, 1); }).get()), std::nullopt);
+}
+
+TEST(AtspiMessages, ActionNamesInOrder) {
+  const auto names =
+      atspi_messages::actionNames(answer([](auto& it) { appendActions(it, {"SetFocus", "Press", ""}); }).get());
+  EXPECT_EQ(names, (std::vector<std::string>{"SetFocus", "Press", ""}));
+  EXPECT_EQ(atspi_messages::actionNames(answer([](auto& it) { appendActions(it, {}); }).get()),
+            std::vector<std::string>{});
+  EXPECT_EQ(atspi_messages::actionNames(nullptr), std::nullopt);
+}
+
+TEST(AtspiMessages, ProcessIdZeroIsNone) {
+  EXPECT_EQ(atspi_messages::processId(answer([](auto& it) { appendUint(it, 4242); }).get()), 4242);
+  EXPECT_EQ(atspi_messages::processId(answer([](auto& it) { appendUint(it, 0); }).get()), std::nullopt);
+}
+
+TEST(AtspiMessages, ChildrenOfAnotherShapeAreNone) {
+  EXPECT_EQ(atspi_messages::children(answer([](auto& it) { appendUint(it, 2); }).get()), std::nullopt);
+  EXPECT_EQ(atspi_messages::children(nullptr), std::nullopt);
+}
+
+}  // namespace
+}  // namespace telmon::platform::linux_desktop
