@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 
+#include "platform/linux/x11_server_time.hpp"
+
 namespace telmon::platform::linux_desktop {
 
 namespace {
@@ -111,6 +113,8 @@ bool windowManagerRuns(const XDisplay& display) {
 }
 
 bool activateWindow(const XDisplay& display, Window window) {
+  // Asked first, so that the manager check's round trips bring the answer.
+  ServerTime now(display);
   if (windowManagerRuns(display)) {
     XErrorTrap trap(display);
     XEvent event{};
@@ -119,7 +123,7 @@ bool activateWindow(const XDisplay& display, Window window) {
     event.xclient.message_type = display.atom("_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
     event.xclient.data.l[0] = kSourceIsPager;
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(now.time());
     event.xclient.data.l[2] = None;
     const Status sent = XSendEvent(display.get(), display.root(), False,
                                    SubstructureRedirectMask | SubstructureNotifyMask, &event);
