@@ -1,8 +1,9 @@
 // The Linux desktop, operation by operation:
 //
 //   trust                  the accessibility bus answers: the registry's desktop reads
-//   running applications   the user's processes in pid order (/proc); identifier = the
-//                          executable's file name, pid = the process id
+//   running applications   the user's processes in pid order (/proc), those named
+//                          `resolve` whose DISPLAY is the launcher's display first;
+//                          identifier = the executable's file name, pid = the process id
 //   bundle URL, opening    a record whose opening activates the process's main X window
 //   application element    the AT-SPI application whose process is that pid
 //   AXWindows              the application's visible children, popups and tooltips left out
@@ -337,8 +338,13 @@ void LinuxPlatform::readSize(RawRef value, Size& size) {
 // ---- Running applications
 
 RawRef LinuxPlatform::runningApplications() {
+  std::vector<ProcessRecord> processes = processesOf(options_.procRoot, ::geteuid());
+  // The display the launcher drives, as it was opened.
+  if (const XDisplay* x = display()) {
+    preferProcessesOnDisplay(processes, kResolveExecutableNames, options_.procRoot, DisplayString(x->get()));
+  }
   std::vector<RawRef> records;
-  for (ProcessRecord& process : processesOf(options_.procRoot, ::geteuid())) {
+  for (ProcessRecord& process : processes) {
     records.push_back(store_.make(ProcessContent{process.pid, std::move(process.executableName)}));
   }
   return store_.make(ListContent{std::move(records)});
