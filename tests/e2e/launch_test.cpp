@@ -22,6 +22,11 @@
 #include "platform/linux/linux_facts.hpp"
 #include "stand_in_process.hpp"
 #include "wait_until.hpp"
+#include "x_test_server.hpp"
+
+// After GoogleTest's headers: Xlib's macros (None, Bool, Status...) would break them.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace telmon::e2e {
 namespace {
@@ -84,9 +89,10 @@ struct LaunchOutcome {
 
 // Runs the launcher on the real desktop (its default) until it ends. An alert
 // it shows is read through the bus and dismissed with "OK", as a user would.
-LaunchOutcome launch(const AtspiProbe& probe, const Home& home) {
+LaunchOutcome launch(const AtspiProbe& probe, const Home& home, ChildProcess::Environment environment = {}) {
   const auto started = std::chrono::steady_clock::now();
-  ChildProcess launcher({TELMON_LAUNCHER_PATH}, {{"HOME", home.path().string()}}, {"TELMON_SIMULATED_DESKTOP"});
+  environment.emplace_back("HOME", home.path().string());
+  ChildProcess launcher({TELMON_LAUNCHER_PATH}, environment, {"TELMON_SIMULATED_DESKTOP"});
   LaunchOutcome outcome;
   waitUntil(kLaunchTimeout, [&] {
     if (!launcher.running()) return true;
@@ -299,6 +305,52 @@ TEST_F(LaunchTest, SecondLaunchRaisesThePluginWindowAndTypesNothing) {
   EXPECT_THAT(submissions(standIn), ElementsAre("received: " + home.command(), "ran"));
   EXPECT_EQ(commandLineText(probe, standIn.pid()), "");
   EXPECT_THAT(probe.windowTitles(standIn.pid()), UnorderedElementsAreArray({kMainWindow, kConsole, kPluginWindow}));
+}
+
+// Copies the accessibility bus's address from this session's root window to
+// another display's, as the bus launcher would have published it there.
+void publishBusAddress(const std::string& onDisplay) {
+  Display* ours = XOpenDisplay(nullptr);
+  Display* theirs = XOpenDisplay(onDisplay.c_str());
+  ASSERT_NE(ours, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* address = nullptr;
+  XGetWindowProperty(ours, DefaultRootWindow(ours), XInternAtom(ours, "AT_SPI_BUS", False), 0, 4096, False,
+                     XA_STRING, &type, &format, &items, &after, &address);
+  ASSERT_NE(address, nullptr) << "this session publishes no bus address";
+  XChangeProperty(theirs, DefaultRootWindow(theirs), XInternAtom(theirs, "AT_SPI_BUS", False), XA_STRING, 8,
+                  PropModeReplace, address, static_cast<int>(items));
+  XSync(theirs, False);
+  XFree(address);
+  XCloseDisplay(theirs);
+  XCloseDisplay(ours);
+}
+
+// Two desktop sessions of one user, each with a Resolve: a launch drives the
+// one on its own display, whichever has the lower pid.
+TEST_F(LaunchTest, EachLaunchDrivesTheResolveOnItsOwnDisplay) {
+  const testing::XvfbServer otherSession;
+  publishBusAddress(otherSession.displayName());
+  const Home home("editor", true);
+  // The other session's Resolve first: the lower pid.
+  StandInProcess other(TELMON_STAND_IN_PATH, {"--console-open"}, {{"DISPLAY", otherSession.displayName()}});
+  StandInProcess ours(TELMON_STAND_IN_PATH, {"--console-open"});
+  ASSERT_LT(other.pid(), ours.pid());
+  probe.waitForWindow(other.pid(), kConsole, kTimeout);
+  probe.waitForWindow(ours.pid(), kConsole, kTimeout);
+
+  ASSERT_EQ(launch(probe, home).status, 0);
+  ASSERT_TRUE(ours.waitForLogLine("ran", kTimeout)) << ::testing::PrintToString(ours.logLines());
+  EXPECT_THAT(submissions(other), IsEmpty());
+
+  ASSERT_EQ(launch(probe, home, {{"DISPLAY", otherSession.displayName()}}).status, 0);
+  ASSERT_TRUE(other.waitForLogLine("ran", kTimeout)) << ::testing::PrintToString(other.logLines());
+  EXPECT_THAT(submissions(ours), ElementsAre("received: " + home.command(), "ran"));
+  EXPECT_THAT(submissions(other), ElementsAre("received: " + home.command(), "ran"));
 }
 
 }  // namespace
