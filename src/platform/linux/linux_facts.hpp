@@ -31,6 +31,13 @@ inline constexpr std::string_view kResolveNotOnBus =
 inline constexpr std::string_view kResolveNotAnswering =
     "DaVinci Resolve is not responding. Wait until it responds again, then reopen Telmon Captions.";
 
+// The desktop was asked to bring one of Resolve's windows to the front and
+// did not (sway without its IPC marks the window urgent instead).
+inline constexpr std::string_view kActivationRefused =
+    "Your desktop did not let Telmon Captions bring DaVinci Resolve's window to the front, so no command was "
+    "submitted. Allow programs to activate windows in your desktop's settings (sway: focus_on_window_activation "
+    "focus), then reopen Telmon Captions.";
+
 // Written to standard error, as without a display no alert can be shown.
 inline constexpr std::string_view kNoDisplay =
     "Telmon Captions needs a graphical desktop, but no X display could be opened. Start it from your desktop "

@@ -5,6 +5,7 @@
 //                          `resolve` whose DISPLAY is the launcher's display first;
 //                          identifier = the executable's file name, pid = the process id
 //   bundle URL, opening    a record whose opening activates the process's main X window
+//                          (as AXRaise does)
 //   application element    the AT-SPI application whose process is that pid
 //   AXWindows              the application's visible children, popups and tooltips left out
 //   AXChildren             the children, unnamed layout containers looked through
@@ -15,7 +16,10 @@
 //   AXSize                 the extents' size in screen coordinates
 //   AXMenuBar              the nearest menu bar in the first window that has one
 //   AXPress                the first action named press, click, activate, showmenu or toggle
-//   AXRaise                activates the element's window (found in X by pid and title)
+//   AXRaise                activates the element's window (found in X by pid and title):
+//                          through sway's IPC when SWAYSOCK is set, else _NET_ACTIVE_WINDOW
+//                          (a server timestamp), else raise and focus; then waits until
+//                          the desktop calls it active, else DesktopFailure
 //   AXFocused := true      grabs the focus and waits until the element is FOCUSED
 //   AXValue := text        only on an EDITABLE element; written, then read back
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
@@ -24,7 +28,8 @@
 //   pause                  the GLib main context, until the whole interval has passed
 //
 // Resolve running but absent from the bus, and Resolve not answering within the
-// messaging timeout, end the launch with their own sentences (DesktopFailure).
+// messaging timeout, and a desktop that does not make a window active when asked,
+// end the launch with their own sentences (DesktopFailure).
 
 #include "platform/linux/linux_platform.hpp"
 
@@ -44,6 +49,7 @@
 #include "platform/linux/processes.hpp"
 #include "platform/linux/result_codes.hpp"
 #include "platform/linux/role_mapping.hpp"
+#include "platform/linux/sway_ipc.hpp"
 #include "platform/linux/user_files.hpp"
 #include "platform/linux/x11_windows.hpp"
 
@@ -264,7 +270,26 @@ std::optional<Window> LinuxPlatform::xWindowOf(const ElementContent& element) {
 
 ResultCode LinuxPlatform::raise(const ElementContent& element) {
   const std::optional<Window> window = xWindowOf(element);
-  return window && activateWindow(*display(), *window) ? kSuccess : kCannotComplete;
+  return window && bringForward(*window) ? kSuccess : kCannotComplete;
+}
+
+bool LinuxPlatform::bringForward(Window window) {
+  const XDisplay& x = *display();
+  const bool managed = windowManagerRuns(x);
+  if (managed && windowIsActive(x, window, managed)) return true;
+  // sway focuses only when asked over its IPC; elsewhere, or when sway
+  // cannot be asked, the X11 request.
+  const bool swayFocused =
+      options_.swaySocket && runSwayCommand(*options_.swaySocket, swayFocusCommand(window), options_.messagingTimeout);
+  if (!swayFocused && !activateWindow(x, window)) return false;
+  // The launch's own stages cannot see a desktop that only marks the window
+  // (the launch would end with nothing raised), so the desktop's answer is read.
+  const auto end = std::chrono::steady_clock::now() + options_.activationWait;
+  while (!windowIsActive(x, window, managed)) {
+    if (std::chrono::steady_clock::now() >= end) throw DesktopFailure(std::string(kActivationRefused));
+    runMainContextFor(g_main_context_default(), kFocusPollSeconds);
+  }
+  return true;
 }
 
 ResultCode LinuxPlatform::setAttributeTrue(RawRef raw, std::string_view name) {
@@ -371,7 +396,7 @@ void LinuxPlatform::openUrl(RawRef url) {
   const XDisplay* x = display();
   if (target == nullptr || x == nullptr) return;
   if (const std::optional<Window> window = mainWindow(clientWindows(*x), target->pid)) {
-    static_cast<void>(activateWindow(*x, *window));
+    static_cast<void>(bringForward(*window));
   }
 }
 

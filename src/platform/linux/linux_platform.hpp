@@ -27,6 +27,10 @@ struct LinuxPlatformOptions {
   std::chrono::milliseconds messagingTimeout = kMessagingTimeout;
   // How long a focus request may take to show on the element's state.
   std::chrono::milliseconds focusWait{500};
+  // How long the desktop may take to make a window active once asked.
+  std::chrono::milliseconds activationWait{1000};
+  // sway's IPC socket (SWAYSOCK), when the launcher runs inside sway.
+  std::optional<std::filesystem::path> swaySocket = {};
 };
 
 class LinuxPlatform final : public Platform {
@@ -104,6 +108,7 @@ class LinuxPlatform final : public Platform {
   ResultCode focus(ElementContent& element);
   ResultCode writeText(ElementContent& element, const std::string& text);
   std::optional<Window> xWindowOf(const ElementContent& element);
+  bool bringForward(Window window);
 
   LinuxPlatformOptions options_;
   std::unique_ptr<AlertPresenter> alerts_;

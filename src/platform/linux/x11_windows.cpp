@@ -112,6 +112,16 @@ bool windowManagerRuns(const XDisplay& display) {
   return check && windowProperty(display, *check, "_NET_SUPPORTING_WM_CHECK") == check;
 }
 
+bool windowIsActive(const XDisplay& display, Window window, bool managed) {
+  if (managed) {
+    if (const std::optional<Window> active = windowProperty(display, display.root(), "_NET_ACTIVE_WINDOW")) {
+      return *active == window;
+    }
+  }
+  const std::optional<OwningClient> focused = focusedClient(display);
+  return focused && focused->window == window;
+}
+
 bool activateWindow(const XDisplay& display, Window window) {
   // Asked first, so that the manager check's round trips bring the answer.
   ServerTime now(display);
