@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -112,9 +113,12 @@ LaunchOutcome launch(const AtspiProbe& probe, const Home& home, ChildProcess::En
   return outcome;
 }
 
-// The one alert of a failed launch, as the user sees it.
+// The one alert of a failed launch, as the user sees it. Under Wayland GTK
+// draws the dialog's title bar itself, and its title is one more label.
 Alert alertWith(std::string_view sentence) {
-  return {"Telmon Captions", {"Telmon Captions", std::string(sentence)}, {"OK"}};
+  Alert alert{"Telmon Captions", {"Telmon Captions", std::string(sentence)}, {"OK"}};
+  if (std::getenv("WAYLAND_DISPLAY") != nullptr) alert.labels.insert(alert.labels.begin(), "Telmon Captions");
+  return alert;
 }
 
 MATCHER_P(IsAlert, expected, "") {

@@ -40,7 +40,8 @@ for ((run = 1; run <= repeat; run++)); do
     [[ "$manager" == openbox ]] && session+=(--wm openbox)
     for program in "${programs[@]}"; do
       output="$(mktemp)"
-      if ! "${session[@]}" -- "$program" --gtest_brief=1 >"$output" 2>&1; then
+      # Appended: a session under mutter's Wayland reopens its output.
+      if ! "${session[@]}" -- "$program" --gtest_brief=1 >>"$output" 2>&1; then
         run_failed=1
         echo "run $run: $(basename "$program") ($manager) FAILED"
         cat "$output"

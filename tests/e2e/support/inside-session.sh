@@ -5,6 +5,16 @@
 # standard output and error (descriptors 3 and 4; this script's own output
 # goes to the session's helper log).
 set -euo pipefail
+if [[ -n "${TELMON_SESSION_STDOUT:-}" ]]; then
+  exec 3>>"$TELMON_SESSION_STDOUT" 4>>"$TELMON_SESSION_STDERR"
+fi
+
+# Under mutter's Wayland session the display is Xwayland's, known only now:
+# the bus launcher needs it and its authority to publish the bus address
+# there (and must not see WAYLAND_DISPLAY, or it publishes nothing).
+if [[ "${TELMON_SESSION_WM:-}" == mutter-wayland ]]; then
+  dbus-update-activation-environment DISPLAY XAUTHORITY
+fi
 
 # Activating the accessibility bus now, before any Qt program starts: a program
 # that asks while the bus launcher is still starting may never register.
@@ -27,8 +37,12 @@ for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
 done
 xprop -root AT_SPI_BUS | grep -q '= "'
 
-if [[ "${TELMON_SESSION_WM:-}" == openbox ]]; then
-  openbox &
+if [[ "${TELMON_SESSION_WM:-}" == openbox || "${TELMON_SESSION_WM:-}" == mutter ]]; then
+  case "$TELMON_SESSION_WM" in
+    openbox) openbox & ;;
+    # mutter as the X11 window manager, without a session manager to register with.
+    mutter) mutter --x11 --replace --sm-disable & ;;
+  esac
   # Managing the screen: the root window names the manager's check window.
   for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break
@@ -38,4 +52,10 @@ if [[ "${TELMON_SESSION_WM:-}" == openbox ]]; then
 fi
 
 touch "$TELMON_SESSION_READY_MARK"
+if [[ -n "${TELMON_SESSION_STATUS_FILE:-}" ]]; then
+  status=0
+  "$@" 1>&3 2>&4 3>&- 4>&- || status=$?
+  echo "$status" >"$TELMON_SESSION_STATUS_FILE"
+  exit "$status"
+fi
 exec "$@" 1>&3 2>&4 3>&- 4>&-
