@@ -23,6 +23,7 @@
 #include "platform/linux/linux_facts.hpp"
 #include "stand_in_process.hpp"
 #include "wait_until.hpp"
+#include "x11_desktop.hpp"
 #include "x_test_server.hpp"
 
 // After GoogleTest's headers: Xlib's macros (None, Bool, Status...) would break them.
@@ -310,6 +311,113 @@ TEST_F(LaunchTest, SecondLaunchRaisesThePluginWindowAndTypesNothing) {
   EXPECT_EQ(commandLineText(probe, standIn.pid()), "");
   EXPECT_THAT(probe.windowTitles(standIn.pid()), UnorderedElementsAreArray({kMainWindow, kConsole, kPluginWindow}));
 }
+
+// The title of the process's top-level window that its toolkit reports active
+// (focused by the desktop), if one is.
+std::optional<std::string> activeWindowTitle(const AtspiProbe& probe, pid_t pid) {
+  for (const TopLevel& window : probe.topLevels(pid)) {
+    if (hasState(window.element, ATSPI_STATE_ACTIVE)) return window.title;
+  }
+  return std::nullopt;
+}
+
+// The window the window manager calls active (_NET_ACTIVE_WINDOW; None while
+// a Wayland-native window has the focus), and the process it belongs to.
+std::optional<Window> activeXWindow(const X11Desktop& desktop) {
+  Display* display = desktop.display();
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display),
+                                        XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                                        &type, &format, &items, &after, &data);
+  std::optional<Window> active;
+  if (status == Success && data != nullptr && items == 1) active = *reinterpret_cast<const Window*>(data);
+  if (data != nullptr) XFree(data);
+  return active;
+}
+
+std::optional<pid_t> activeXWindowPid(const X11Desktop& desktop) {
+  const std::optional<Window> active = activeXWindow(desktop);
+  return active && *active != None ? desktop.windowPid(*active) : std::nullopt;
+}
+
+enum class Before { ConsoleOpen, SecondLaunch };
+
+struct ActiveElsewhereCase {
+  const char* name;
+  Before before;
+  const char* backend;  // GDK_BACKEND of the other program's window: x11, or wayland (native)
+  friend std::ostream& operator<<(std::ostream& out, const ActiveElsewhereCase& c) { return out << c.name; }
+};
+
+class ActiveElsewhereTest : public ::testing::TestWithParam<ActiveElsewhereCase> {
+ protected:
+  AtspiProbe probe;
+};
+
+// Another program's window is the active one when the launch starts (the
+// desktop gave it the focus): the launch still reaches Resolve, brings its
+// window forward, and no key reaches the other program (a GTK dialog whose
+// "OK" Return would press, ending it).
+TEST_P(ActiveElsewhereTest, TheLaunchBringsResolveForwardAndTypesNothingElsewhere) {
+  const ActiveElsewhereCase& c = GetParam();
+  if (std::getenv("TELMON_SESSION_WM") == nullptr || *std::getenv("TELMON_SESSION_WM") == '\0') {
+    GTEST_SKIP() << "without a window manager nothing gives a new window the focus";
+  }
+  if (std::string_view(c.backend) == "wayland" && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    GTEST_SKIP() << "no Wayland compositor in this session";
+  }
+  const Home home("editor", true);
+  StandInProcess standIn(TELMON_STAND_IN_PATH,
+                         c.before == Before::ConsoleOpen ? std::vector<std::string>{"--console-open"}
+                                                         : std::vector<std::string>{"--console-delay", "300"});
+  probe.waitForMenuBar(standIn.pid(), kTimeout);
+  if (c.before == Before::SecondLaunch) {
+    ASSERT_EQ(launch(probe, home).status, 0);
+    ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout));
+    probe.waitForWindow(standIn.pid(), kPluginWindow, kTimeout);
+  } else {
+    probe.waitForWindow(standIn.pid(), kConsole, kTimeout);
+  }
+  const X11Desktop desktop;
+  ChildProcess other({TELMON_DIALOG_SAMPLE_PATH, "another program's window"}, {{"GDK_BACKEND", c.backend}});
+  probe.waitForDialog(other.pid(), kTimeout);
+  // GTK reports a Wayland-native window active only with a keyboard, which a
+  // headless compositor lacks; X then sees the focus leave its windows.
+  const bool native = std::string_view(c.backend) == "wayland";
+  ASSERT_TRUE(waitUntil(kTimeout, [&] {
+    return native ? activeXWindow(desktop) == None : activeXWindowPid(desktop) == other.pid();
+  })) << "the other program's window never became active";
+
+  const LaunchOutcome outcome = launch(probe, home);
+
+  ASSERT_EQ(outcome.status, 0);
+  EXPECT_THAT(outcome.alerts, IsEmpty());
+  ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout));
+  EXPECT_THAT(submissions(standIn), ElementsAre("received: " + home.command(), "ran"));
+  probe.waitForWindow(standIn.pid(), kPluginWindow, kTimeout);
+  if (c.before == Before::SecondLaunch) {
+    EXPECT_TRUE(waitUntil(kTimeout, [&] { return activeWindowTitle(probe, standIn.pid()) == kPluginWindow; }))
+        << "active: " << activeWindowTitle(probe, standIn.pid()).value_or("none");
+  } else {
+    EXPECT_TRUE(waitUntil(kTimeout, [&] { return activeWindowTitle(probe, standIn.pid()).has_value(); }))
+        << "no window of the stand-in is active";
+  }
+  EXPECT_EQ(activeXWindowPid(desktop), standIn.pid());
+  EXPECT_EQ(activeWindowTitle(probe, other.pid()), std::nullopt);
+  EXPECT_TRUE(other.running()) << "a key reached the other program's dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ActiveElsewhereTest,
+    ::testing::Values(ActiveElsewhereCase{"ConsoleOpenWithAnXWindowActive", Before::ConsoleOpen, "x11"},
+                      ActiveElsewhereCase{"SecondLaunchWithAnXWindowActive", Before::SecondLaunch, "x11"},
+                      ActiveElsewhereCase{"ConsoleOpenWithAWaylandWindowActive", Before::ConsoleOpen, "wayland"},
+                      ActiveElsewhereCase{"SecondLaunchWithAWaylandWindowActive", Before::SecondLaunch, "wayland"}),
+    [](const auto& road) { return std::string(road.param.name); });
 
 // Copies the accessibility bus's address from this session's root window to
 // another display's, as the bus launcher would have published it there.
