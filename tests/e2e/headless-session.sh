@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command inside a fresh headless desktop and returns its exit status:
-#   tests/e2e/headless-session.sh [--wm openbox|mutter|mutter-wayland] -- COMMAND [ARGUMENTS...]
+#   tests/e2e/headless-session.sh [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]
 #
 # The desktop: an Xvfb screen on a free display, a private session bus
 # (dbus-run-session) with the accessibility bus already activated, and
@@ -16,13 +16,17 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
 usage() {
-  echo "usage: $0 [--wm openbox|mutter|mutter-wayland] -- COMMAND [ARGUMENTS...]" >&2
+  echo "usage: $0 [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]" >&2
   exit 2
 }
 window_manager=""
+# Under mutter's Wayland session: the bus launcher does not reach Xwayland and
+# publishes no AT_SPI_BUS there (its activation environment lacks DISPLAY).
+export TELMON_SESSION_X_BUS=published
 while (($#)); do
   case "$1" in
     --wm) (($# >= 2)) || usage; window_manager="$2"; shift 2 ;;
+    --no-x-bus-address) TELMON_SESSION_X_BUS=absent; shift ;;
     --) shift; break ;;
     *) usage ;;
   esac

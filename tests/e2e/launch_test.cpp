@@ -419,6 +419,55 @@ INSTANTIATE_TEST_SUITE_P(
                       ActiveElsewhereCase{"SecondLaunchWithAWaylandWindowActive", Before::SecondLaunch, "wayland"}),
     [](const auto& road) { return std::string(road.param.name); });
 
+bool rootHasBusAddress(const X11Desktop& desktop) {
+  Display* display = desktop.display();
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "AT_SPI_BUS", False), 0, 1024, False,
+                     XA_STRING, &type, &format, &items, &after, &data);
+  const bool present = data != nullptr && items > 0;
+  if (data != nullptr) XFree(data);
+  return present;
+}
+
+// A Wayland session whose bus launcher published the bus to no X program:
+// the first launch publishes it and says so, a second one before Resolve's
+// restart only asks for the restart, and the restarted Resolve is driven.
+TEST_F(LaunchTest, UnderWaylandTheBusIsPublishedToXProgramsAndARestartedResolveJoins) {
+  if (std::string_view(std::getenv("TELMON_SESSION_X_BUS") ? std::getenv("TELMON_SESSION_X_BUS") : "") != "absent") {
+    GTEST_SKIP() << "only in a session without the bus address on the X root window";
+  }
+  const X11Desktop desktop;
+  ASSERT_FALSE(rootHasBusAddress(desktop));
+  const Home home("editor", true);
+  // Without the address Qt may still join through the session bus, now and
+  // then; this Resolve surely does not.
+  std::optional<StandInProcess> standIn(std::in_place, TELMON_STAND_IN_PATH,
+                                        std::vector<std::string>{"--console-open", "--accessibility", "off"});
+  ASSERT_TRUE(standIn->waitForLogLine("ready", kTimeout));
+
+  const LaunchOutcome first = launch(probe, home);
+  EXPECT_EQ(first.status, 1);
+  EXPECT_THAT(first.alerts, ElementsAre(IsAlert(alertWith(facts::kBusPublishedForXPrograms))));
+  EXPECT_TRUE(rootHasBusAddress(desktop));
+  const LaunchOutcome beforeRestart = launch(probe, home);
+  EXPECT_EQ(beforeRestart.status, 1);
+  EXPECT_THAT(beforeRestart.alerts, ElementsAre(IsAlert(alertWith(facts::kResolveNotOnBus))));
+  EXPECT_THAT(submissions(*standIn), IsEmpty());
+
+  standIn.reset();
+  standIn.emplace(TELMON_STAND_IN_PATH, std::vector<std::string>{"--console-open"});
+  probe.waitForWindow(standIn->pid(), kConsole, kTimeout);
+  const LaunchOutcome afterRestart = launch(probe, home);
+  EXPECT_EQ(afterRestart.status, 0);
+  EXPECT_THAT(afterRestart.alerts, IsEmpty());
+  ASSERT_TRUE(standIn->waitForLogLine("ran", kTimeout));
+  EXPECT_THAT(submissions(*standIn), ElementsAre("received: " + home.command(), "ran"));
+}
+
 // Copies the accessibility bus's address from this session's root window to
 // another display's, as the bus launcher would have published it there.
 void publishBusAddress(const std::string& onDisplay) {

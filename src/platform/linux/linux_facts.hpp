@@ -28,6 +28,14 @@ inline constexpr std::string_view kResolveNotOnBus =
     "DaVinci Resolve was started before the desktop's accessibility bus was available, so Telmon Captions cannot "
     "see its windows. Quit Resolve and start it again, then reopen Telmon Captions.";
 
+// Under Wayland the bus launcher may publish the bus to Wayland programs only
+// (no AT_SPI_BUS on Xwayland's root), and Resolve, an X11 program, then never
+// joins. The launcher has published it for the rest of the session.
+inline constexpr std::string_view kBusPublishedForXPrograms =
+    "Your desktop did not tell X11 programs such as DaVinci Resolve where its accessibility bus is, so Resolve "
+    "could not join it. Telmon Captions has now told them for this session: quit Resolve and start it again, then "
+    "reopen Telmon Captions.";
+
 inline constexpr std::string_view kResolveNotAnswering =
     "DaVinci Resolve is not responding. Wait until it responds again, then reopen Telmon Captions.";
 

@@ -27,7 +27,9 @@
 //   home, file exists      HOME, else the password database; stat
 //   pause                  the GLib main context, until the whole interval has passed
 //
-// Resolve running but absent from the bus, and Resolve not answering within the
+// Resolve running but absent from the bus (under Wayland, when the bus launcher
+// published the bus to no X program, the launcher publishes it on the X root
+// window as the bus launcher does on X11, and says so), and Resolve not answering within the
 // messaging timeout, and a desktop that does not make a window active when asked,
 // end the launch with their own sentences (DesktopFailure).
 
@@ -42,6 +44,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/a11y_bus_address.hpp"
 #include "platform/linux/atspi_reads.hpp"
 #include "platform/linux/element_tree.hpp"
 #include "platform/linux/linux_facts.hpp"
@@ -127,6 +130,16 @@ std::optional<std::string> LinuxPlatform::busAddressOnDisplay() {
   return stringProperty(*x, x->root(), "AT_SPI_BUS");
 }
 
+bool LinuxPlatform::publishBusForXPrograms() {
+  // Only where the bus launcher left the X programs of a Wayland session
+  // without the address; never over an address someone published.
+  const XDisplay* x = display();
+  if (x == nullptr || std::getenv("WAYLAND_DISPLAY") == nullptr) return false;
+  if (stringProperty(*x, x->root(), "AT_SPI_BUS")) return false;
+  const std::optional<std::string> address = sessionA11yBusAddress(options_.messagingTimeout);
+  return address && setStringProperty(*x, x->root(), "AT_SPI_BUS", *address);
+}
+
 void LinuxPlatform::requireBus() {
   if (!desktop_ && !isProcessTrusted()) throw DesktopFailure(std::string(kBusUnavailable));
 }
@@ -144,7 +157,9 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
     }
   }
   // A Qt program started while accessibility was off never joins later.
-  if (processRuns(pid)) throw DesktopFailure(std::string(kResolveNotOnBus));
+  if (processRuns(pid)) {
+    throw DesktopFailure(std::string(publishBusForXPrograms() ? kBusPublishedForXPrograms : kResolveNotOnBus));
+  }
   // Gone meanwhile: an element like any other, whose every read fails.
   return store_.make(ElementContent{{}, pid, Place::Application, {}, std::nullopt});
 }

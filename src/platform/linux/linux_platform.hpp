@@ -98,6 +98,7 @@ class LinuxPlatform final : public Platform {
   const XDisplay* display();
   std::optional<std::string> busAddressOnDisplay();
   void requireBus();
+  bool publishBusForXPrograms();
   std::optional<AtspiRole> roleOf(ElementContent& element);
   RawAttributeRead readChildren(ElementContent& element);
   RawAttributeRead readWindows(ElementContent& element);

@@ -12,7 +12,7 @@ fi
 # Under mutter's Wayland session the display is Xwayland's, known only now:
 # the bus launcher needs it and its authority to publish the bus address
 # there (and must not see WAYLAND_DISPLAY, or it publishes nothing).
-if [[ "${TELMON_SESSION_WM:-}" == mutter-wayland ]]; then
+if [[ "${TELMON_SESSION_WM:-}" == mutter-wayland && "${TELMON_SESSION_X_BUS:-}" != absent ]]; then
   dbus-update-activation-environment DISPLAY XAUTHORITY
 fi
 
@@ -31,11 +31,13 @@ dbus-send --session --print-reply --reply-timeout=10000 --dest=org.a11y.Bus /org
 # without it Qt asks the session bus and joins only when ScreenReaderEnabled
 # (or QT_LINUX_ACCESSIBILITY_ALWAYS_ON, or here IsEnabled) is set, and then
 # not reliably. Wait until the address is there.
-for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
-  xprop -root AT_SPI_BUS 2>/dev/null | grep -q '= "' && break
-  sleep 0.1
-done
-xprop -root AT_SPI_BUS | grep -q '= "'
+if [[ "${TELMON_SESSION_X_BUS:-}" != absent ]]; then
+  for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
+    xprop -root AT_SPI_BUS 2>/dev/null | grep -q '= "' && break
+    sleep 0.1
+  done
+  xprop -root AT_SPI_BUS | grep -q '= "'
+fi
 
 if [[ "${TELMON_SESSION_WM:-}" == openbox || "${TELMON_SESSION_WM:-}" == mutter ]]; then
   case "$TELMON_SESSION_WM" in
