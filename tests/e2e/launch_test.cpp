@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -471,24 +472,28 @@ TEST_F(LaunchTest, UnderWaylandTheBusIsPublishedToXProgramsAndARestartedResolveJ
 // Copies the accessibility bus's address from this session's root window to
 // another display's, as the bus launcher would have published it there.
 void publishBusAddress(const std::string& onDisplay) {
-  Display* ours = XOpenDisplay(nullptr);
-  Display* theirs = XOpenDisplay(onDisplay.c_str());
+  struct CloseDisplay {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+  };
+  struct Free {
+    void operator()(unsigned char* data) const { XFree(data); }
+  };
+  const std::unique_ptr<Display, CloseDisplay> ours(XOpenDisplay(nullptr));
+  const std::unique_ptr<Display, CloseDisplay> theirs(XOpenDisplay(onDisplay.c_str()));
   ASSERT_NE(ours, nullptr);
   ASSERT_NE(theirs, nullptr);
   Atom type = None;
   int format = 0;
   unsigned long items = 0;
   unsigned long after = 0;
-  unsigned char* address = nullptr;
-  XGetWindowProperty(ours, DefaultRootWindow(ours), XInternAtom(ours, "AT_SPI_BUS", False), 0, 4096, False,
-                     XA_STRING, &type, &format, &items, &after, &address);
+  unsigned char* raw = nullptr;
+  XGetWindowProperty(ours.get(), DefaultRootWindow(ours.get()), XInternAtom(ours.get(), "AT_SPI_BUS", False), 0,
+                     4096, False, XA_STRING, &type, &format, &items, &after, &raw);
+  const std::unique_ptr<unsigned char, Free> address(raw);
   ASSERT_NE(address, nullptr) << "this session publishes no bus address";
-  XChangeProperty(theirs, DefaultRootWindow(theirs), XInternAtom(theirs, "AT_SPI_BUS", False), XA_STRING, 8,
-                  PropModeReplace, address, static_cast<int>(items));
-  XSync(theirs, False);
-  XFree(address);
-  XCloseDisplay(theirs);
-  XCloseDisplay(ours);
+  XChangeProperty(theirs.get(), DefaultRootWindow(theirs.get()), XInternAtom(theirs.get(), "AT_SPI_BUS", False),
+                  XA_STRING, 8, PropModeReplace, address.get(), static_cast<int>(items));
+  XSync(theirs.get(), False);
 }
 
 // Two desktop sessions of one user, each with a Resolve: a launch drives the

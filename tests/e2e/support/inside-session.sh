@@ -15,6 +15,8 @@ fi
 if [[ "${TELMON_SESSION_WM:-}" == mutter-wayland && "${TELMON_SESSION_X_BUS:-}" != absent ]]; then
   dbus-update-activation-environment DISPLAY XAUTHORITY
 fi
+# sway's Xwayland needs no authority.
+[[ "${TELMON_SESSION_WM:-}" == sway ]] && dbus-update-activation-environment DISPLAY
 
 # Activating the accessibility bus now, before any Qt program starts: a program
 # that asks while the bus launcher is still starting may never register.
@@ -58,6 +60,8 @@ if [[ -n "${TELMON_SESSION_STATUS_FILE:-}" ]]; then
   status=0
   "$@" 1>&3 2>&4 3>&- 4>&- || status=$?
   echo "$status" >"$TELMON_SESSION_STATUS_FILE"
+  # sway goes on after its exec'd commands: ended here, with the session.
+  [[ "${TELMON_SESSION_WM:-}" == sway ]] && swaymsg exit >/dev/null 2>&1
   exit "$status"
 fi
 exec "$@" 1>&3 2>&4 3>&- 4>&-
