@@ -300,7 +300,8 @@ TEST_F(LaunchTest, SecondLaunchRaisesThePluginWindowAndTypesNothing) {
   const Home home("editor", true);
   StandInProcess standIn(TELMON_STAND_IN_PATH, {"--console-delay", "300"});
   probe.waitForMenuBar(standIn.pid(), kTimeout);
-  ASSERT_EQ(launch(probe, home).status, 0);
+  const LaunchOutcome first = launch(probe, home);
+  ASSERT_EQ(first.status, 0) << ::testing::PrintToString(first.alerts);
   ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout));
   probe.waitForWindow(standIn.pid(), kPluginWindow, kTimeout);
 
@@ -377,7 +378,8 @@ TEST_P(ActiveElsewhereTest, TheLaunchBringsResolveForwardAndTypesNothingElsewher
                                                          : std::vector<std::string>{"--console-delay", "300"});
   probe.waitForMenuBar(standIn.pid(), kTimeout);
   if (c.before == Before::SecondLaunch) {
-    ASSERT_EQ(launch(probe, home).status, 0);
+    const LaunchOutcome first = launch(probe, home);
+    ASSERT_EQ(first.status, 0) << ::testing::PrintToString(first.alerts);
     ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout));
     probe.waitForWindow(standIn.pid(), kPluginWindow, kTimeout);
   } else {
@@ -395,7 +397,7 @@ TEST_P(ActiveElsewhereTest, TheLaunchBringsResolveForwardAndTypesNothingElsewher
 
   const LaunchOutcome outcome = launch(probe, home);
 
-  ASSERT_EQ(outcome.status, 0);
+  ASSERT_EQ(outcome.status, 0) << ::testing::PrintToString(outcome.alerts);
   EXPECT_THAT(outcome.alerts, IsEmpty());
   ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout));
   EXPECT_THAT(submissions(standIn), ElementsAre("received: " + home.command(), "ran"));

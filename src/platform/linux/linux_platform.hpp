@@ -27,8 +27,9 @@ struct LinuxPlatformOptions {
   std::chrono::milliseconds messagingTimeout = kMessagingTimeout;
   // How long a focus request may take to show on the element's state.
   std::chrono::milliseconds focusWait{500};
-  // How long the desktop may take to make a window active once asked.
-  std::chrono::milliseconds activationWait{1000};
+  // How long the desktop may take to make a window active once asked (a busy
+  // compositor; a desktop that refuses costs this once, then the launch ends).
+  std::chrono::milliseconds activationWait{2000};
   // sway's IPC socket (SWAYSOCK), when the launcher runs inside sway.
   std::optional<std::filesystem::path> swaySocket = {};
 };
