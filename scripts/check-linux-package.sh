@@ -138,7 +138,8 @@ version_line="$("$launcher" --check)" || fail "--check exited with status $?"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$launcher" >"$work/no-display.out" 2>"$work/no-display.err" || status=$?
 ((status == 1)) || fail "without a display the launcher exited with status $status, not 1"
-grep -qF "Telmon Captions needs a graphical desktop, but no X display could be opened." "$work/no-display.err" ||
+# The sentence begins with the program's name: it stands on its own line, not after "Telmon Captions: ".
+[[ "$(head -n 1 "$work/no-display.err")" == "Telmon Captions needs a graphical desktop, but no X display could be opened."* ]] ||
   fail "without a display, standard error held: $(cat "$work/no-display.err")"
 [[ ! -s "$work/no-display.out" ]] || fail "without a display the launcher wrote to standard output"
 

@@ -14,6 +14,8 @@
 # --simulated runs the launcher on the in-memory simulated desktop instead
 # (default scenario: examples/console-closed.json); its standard error shows
 # everything the launcher did.
+#
+# Exits with the launcher's status: 0 when the launch succeeded.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-run"
@@ -29,7 +31,7 @@ if [[ "${1:-}" == "--simulated" ]]; then
   status=0
   TELMON_SIMULATED_DESKTOP="$scenario" "$build/telmon-captions-launcher" "$@" || status=$?
   echo "telmon-captions-launcher exited with status $status" >&2
-  exit 0
+  exit "$status"
 fi
 
 session=(--wm openbox)

@@ -249,7 +249,7 @@ TEST(Executable, WithoutAScenarioOrADisplayTheSentenceGoesToStandardError) {
   const ProgramRun run = runExecutable(std::nullopt);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, "Telmon Captions: " + std::string(platform::linux_desktop::kNoDisplay) + "\n");
+  EXPECT_EQ(run.standardError, std::string(platform::linux_desktop::kNoDisplay) + "\n");
 }
 
 TEST(Executable, VersionProbePrintsOnlyTheVersionLine) {

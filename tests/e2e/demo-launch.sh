@@ -4,7 +4,7 @@
 #   demo-launch.sh BUILD_DIR [stand-in options...]
 # Prints the command the stand-in received and ran, its windows now open, the
 # launcher's exit status (an alert, if any, is read and dismissed with "OK"),
-# and saves a screenshot under BUILD_DIR/demo/.
+# and saves a screenshot under BUILD_DIR/demo/. Exits with the launcher's status.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$1"
@@ -12,9 +12,15 @@ shift
 probe="$build/tests/e2e/telmon-desktop-probe"
 work="$(mktemp -d /tmp/telmon-demo.XXXXXX)"
 resolve_pid=""
+# Keeps the script's own status: the stand-in's end (143, from wait) is not the launch's.
 cleanup() {
-  [[ -n "$resolve_pid" ]] && kill "$resolve_pid" 2>/dev/null && wait "$resolve_pid" 2>/dev/null
+  local status=$?
+  if [[ -n "$resolve_pid" ]]; then
+    kill "$resolve_pid" 2>/dev/null || true
+    wait "$resolve_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
 
@@ -42,6 +48,8 @@ grep -E '^(received: |ran$|error: )' "$work/resolve.log" | sed 's/^/  /' || echo
 echo "its windows now open:"
 "$probe" windows "$resolve_pid" | sed 's/^/  /' || true
 echo "the launcher exited with status $status"
+mkdir -p "$build/demo"
 screenshot="$build/demo/screenshot.png"
 import -window root "$screenshot"
 echo "screenshot: $screenshot"
+exit "$status"

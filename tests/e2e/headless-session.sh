@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command inside a fresh headless desktop and returns its exit status:
-#   tests/e2e/headless-session.sh [--wm openbox] -- COMMAND [ARGUMENTS...]
+#   tests/e2e/headless-session.sh [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]
 #
 # The desktop: an Xvfb screen on a free display, a private session bus
 # (dbus-run-session) with the accessibility bus already activated, and
-# optionally openbox managing the screen. The session gets private XDG folders
+# optionally a window manager (openbox, or mutter as X11 window manager); or,
+# with mutter-wayland, no Xvfb but mutter as a headless Wayland compositor with
+# Xwayland, the command run inside it. The session gets private XDG folders
 # (setting accessibility on writes settings there). Everything the script
 # started is ended on every path; the helpers' own output (at-spi2-registryd
 # writes to standard output) goes to a log in the session's folder, which is
@@ -14,22 +16,30 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
 usage() {
-  echo "usage: $0 [--wm openbox] -- COMMAND [ARGUMENTS...]" >&2
+  echo "usage: $0 [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]" >&2
   exit 2
 }
 window_manager=""
+# Under mutter's Wayland session: the bus launcher does not reach Xwayland and
+# publishes no AT_SPI_BUS there (its activation environment lacks DISPLAY).
+export TELMON_SESSION_X_BUS=published
 while (($#)); do
   case "$1" in
     --wm) (($# >= 2)) || usage; window_manager="$2"; shift 2 ;;
+    --no-x-bus-address) TELMON_SESSION_X_BUS=absent; shift ;;
     --) shift; break ;;
     *) usage ;;
   esac
 done
 (($#)) || usage
-case "$window_manager" in "" | openbox) ;; *) echo "unknown window manager: $window_manager" >&2; exit 2 ;; esac
+case "$window_manager" in "" | openbox | mutter | mutter-wayland) ;; *) echo "unknown window manager: $window_manager" >&2; exit 2 ;; esac
 
 packages=(xvfb at-spi2-core dbus-daemon dbus-bin x11-utils)
-[[ -n "$window_manager" ]] && packages+=(openbox)
+case "$window_manager" in
+  openbox | mutter) packages+=("$window_manager") ;;
+  # Nothing depends on xwayland: it must be named.
+  mutter-wayland) packages+=(mutter xwayland) ;;
+esac
 "$root/scripts/install-packages.sh" "${packages[@]}"
 
 session_dir="$(mktemp -d /tmp/telmon-desktop.XXXXXX)"
@@ -87,7 +97,10 @@ fail_setup() {
 # opens its socket. Another session may take the same number at the same
 # moment; its server then exits at once and the next number is tried.
 display=""
-for ((number = 90; number < 190; number++)); do
+number=90
+# mutter's Xwayland takes the first free display itself, inside the session.
+[[ "$window_manager" == mutter-wayland ]] && number=190
+for (( ; number < 190; number++)); do
   [[ -e "/tmp/.X$number-lock" || -e "/tmp/.X11-unix/X$number" ]] && continue
   Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >>"$helpers_log" 2>&1 &
   xvfb_pid=$!
@@ -104,11 +117,12 @@ for ((number = 90; number < 190; number++)); do
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
 done
-[[ -n "$display" ]] || fail_setup "no display could be started"
+[[ -n "$display" || "$window_manager" == mutter-wayland ]] || fail_setup "no display could be started"
 
 # DISPLAY before the session bus: the accessibility bus launcher then
 # publishes the bus address on the root window (AT_SPI_BUS).
 export DISPLAY="$display"
+[[ -n "$display" ]] || unset DISPLAY
 unset WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
 for folder in config cache runtime data; do
   mkdir -m 0700 "$session_dir/$folder"
@@ -124,8 +138,22 @@ export TELMON_SESSION_READY_MARK="$session_dir/ready"
 # Started in the background and waited for, so that a signal to this script
 # ends the session at once (bash runs traps only between commands); the
 # explicit <&0 keeps standard input, which bash would otherwise take away.
-env "$session_mark" dbus-run-session -- "$here/support/inside-session.sh" "$@" <&0 3>&1 4>&2 >>"$helpers_log" 2>&1 &
+inside=("$here/support/inside-session.sh" "$@")
+if [[ "$window_manager" == mutter-wayland ]]; then
+  # mutter starts Xwayland and runs the rest with DISPLAY and XAUTHORITY set,
+  # and ends with it; the command's status comes back through a file. mutter
+  # closes inherited descriptors: the command reopens this script's output.
+  export TELMON_SESSION_STATUS_FILE="$session_dir/status"
+  export TELMON_SESSION_STDOUT="/proc/$$/fd/1" TELMON_SESSION_STDERR="/proc/$$/fd/2"
+  inside=(mutter --headless --wayland --virtual-monitor 1280x1024 --wayland-display "telmon-wayland-$$"
+    --sm-disable -- "${inside[@]}")
+fi
+env "$session_mark" dbus-run-session -- "${inside[@]}" <&0 3>&1 4>&2 >>"$helpers_log" 2>&1 &
 status=0
 wait "$!" || status=$?
 [[ -e "$TELMON_SESSION_READY_MARK" ]] || fail_setup "the session could not be set up (status $status)"
+if [[ -n "${TELMON_SESSION_STATUS_FILE:-}" ]]; then
+  [[ -s "$TELMON_SESSION_STATUS_FILE" ]] || fail_setup "the session ended before the command (status $status)"
+  status="$(cat "$TELMON_SESSION_STATUS_FILE")"
+fi
 exit "$status"

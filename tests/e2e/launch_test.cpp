@@ -7,8 +7,10 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,6 +24,12 @@
 #include "platform/linux/linux_facts.hpp"
 #include "stand_in_process.hpp"
 #include "wait_until.hpp"
+#include "x11_desktop.hpp"
+#include "x_test_server.hpp"
+
+// After GoogleTest's headers: Xlib's macros (None, Bool, Status...) would break them.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace telmon::e2e {
 namespace {
@@ -84,9 +92,10 @@ struct LaunchOutcome {
 
 // Runs the launcher on the real desktop (its default) until it ends. An alert
 // it shows is read through the bus and dismissed with "OK", as a user would.
-LaunchOutcome launch(const AtspiProbe& probe, const Home& home) {
+LaunchOutcome launch(const AtspiProbe& probe, const Home& home, ChildProcess::Environment environment = {}) {
   const auto started = std::chrono::steady_clock::now();
-  ChildProcess launcher({TELMON_LAUNCHER_PATH}, {{"HOME", home.path().string()}}, {"TELMON_SIMULATED_DESKTOP"});
+  environment.emplace_back("HOME", home.path().string());
+  ChildProcess launcher({TELMON_LAUNCHER_PATH}, environment, {"TELMON_SIMULATED_DESKTOP"});
   LaunchOutcome outcome;
   waitUntil(kLaunchTimeout, [&] {
     if (!launcher.running()) return true;
@@ -106,9 +115,12 @@ LaunchOutcome launch(const AtspiProbe& probe, const Home& home) {
   return outcome;
 }
 
-// The one alert of a failed launch, as the user sees it.
+// The one alert of a failed launch, as the user sees it. Under Wayland GTK
+// draws the dialog's title bar itself, and its title is one more label.
 Alert alertWith(std::string_view sentence) {
-  return {"Telmon Captions", {"Telmon Captions", std::string(sentence)}, {"OK"}};
+  Alert alert{"Telmon Captions", {"Telmon Captions", std::string(sentence)}, {"OK"}};
+  if (std::getenv("WAYLAND_DISPLAY") != nullptr) alert.labels.insert(alert.labels.begin(), "Telmon Captions");
+  return alert;
 }
 
 MATCHER_P(IsAlert, expected, "") {
@@ -288,7 +300,8 @@ TEST_F(LaunchTest, SecondLaunchRaisesThePluginWindowAndTypesNothing) {
   const Home home("editor", true);
   StandInProcess standIn(TELMON_STAND_IN_PATH, {"--console-delay", "300"});
   probe.waitForMenuBar(standIn.pid(), kTimeout);
-  ASSERT_EQ(launch(probe, home).status, 0);
+  const LaunchOutcome first = launch(probe, home);
+  ASSERT_EQ(first.status, 0) << ::testing::PrintToString(first.alerts);
   ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout));
   probe.waitForWindow(standIn.pid(), kPluginWindow, kTimeout);
 
@@ -299,6 +312,213 @@ TEST_F(LaunchTest, SecondLaunchRaisesThePluginWindowAndTypesNothing) {
   EXPECT_THAT(submissions(standIn), ElementsAre("received: " + home.command(), "ran"));
   EXPECT_EQ(commandLineText(probe, standIn.pid()), "");
   EXPECT_THAT(probe.windowTitles(standIn.pid()), UnorderedElementsAreArray({kMainWindow, kConsole, kPluginWindow}));
+}
+
+// The title of the process's top-level window that its toolkit reports active
+// (focused by the desktop), if one is.
+std::optional<std::string> activeWindowTitle(const AtspiProbe& probe, pid_t pid) {
+  for (const TopLevel& window : probe.topLevels(pid)) {
+    if (hasState(window.element, ATSPI_STATE_ACTIVE)) return window.title;
+  }
+  return std::nullopt;
+}
+
+// The window the window manager calls active (_NET_ACTIVE_WINDOW; None while
+// a Wayland-native window has the focus), and the process it belongs to.
+std::optional<Window> activeXWindow(const X11Desktop& desktop) {
+  Display* display = desktop.display();
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display),
+                                        XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW,
+                                        &type, &format, &items, &after, &data);
+  std::optional<Window> active;
+  if (status == Success && data != nullptr && items == 1) active = *reinterpret_cast<const Window*>(data);
+  if (data != nullptr) XFree(data);
+  return active;
+}
+
+std::optional<pid_t> activeXWindowPid(const X11Desktop& desktop) {
+  const std::optional<Window> active = activeXWindow(desktop);
+  return active && *active != None ? desktop.windowPid(*active) : std::nullopt;
+}
+
+enum class Before { ConsoleOpen, SecondLaunch };
+
+struct ActiveElsewhereCase {
+  const char* name;
+  Before before;
+  const char* backend;  // GDK_BACKEND of the other program's window: x11, or wayland (native)
+  friend std::ostream& operator<<(std::ostream& out, const ActiveElsewhereCase& c) { return out << c.name; }
+};
+
+class ActiveElsewhereTest : public ::testing::TestWithParam<ActiveElsewhereCase> {
+ protected:
+  AtspiProbe probe;
+};
+
+// Another program's window is the active one when the launch starts (the
+// desktop gave it the focus): the launch still reaches Resolve, brings its
+// window forward, and no key reaches the other program (a GTK dialog whose
+// "OK" Return would press, ending it).
+TEST_P(ActiveElsewhereTest, TheLaunchBringsResolveForwardAndTypesNothingElsewhere) {
+  const ActiveElsewhereCase& c = GetParam();
+  if (std::getenv("TELMON_SESSION_WM") == nullptr || *std::getenv("TELMON_SESSION_WM") == '\0') {
+    GTEST_SKIP() << "without a window manager nothing gives a new window the focus";
+  }
+  if (std::string_view(c.backend) == "wayland" && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    GTEST_SKIP() << "no Wayland compositor in this session";
+  }
+  const Home home("editor", true);
+  StandInProcess standIn(TELMON_STAND_IN_PATH,
+                         c.before == Before::ConsoleOpen ? std::vector<std::string>{"--console-open"}
+                                                         : std::vector<std::string>{"--console-delay", "300"});
+  probe.waitForMenuBar(standIn.pid(), kTimeout);
+  if (c.before == Before::SecondLaunch) {
+    const LaunchOutcome first = launch(probe, home);
+    ASSERT_EQ(first.status, 0) << ::testing::PrintToString(first.alerts);
+    ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout));
+    probe.waitForWindow(standIn.pid(), kPluginWindow, kTimeout);
+  } else {
+    probe.waitForWindow(standIn.pid(), kConsole, kTimeout);
+  }
+  const X11Desktop desktop;
+  ChildProcess other({TELMON_DIALOG_SAMPLE_PATH, "another program's window"}, {{"GDK_BACKEND", c.backend}});
+  probe.waitForDialog(other.pid(), kTimeout);
+  // GTK reports a Wayland-native window active only with a keyboard, which a
+  // headless compositor lacks; X then sees the focus leave its windows.
+  const bool native = std::string_view(c.backend) == "wayland";
+  ASSERT_TRUE(waitUntil(kTimeout, [&] {
+    return native ? activeXWindow(desktop) == None : activeXWindowPid(desktop) == other.pid();
+  })) << "the other program's window never became active";
+
+  const LaunchOutcome outcome = launch(probe, home);
+
+  ASSERT_EQ(outcome.status, 0) << ::testing::PrintToString(outcome.alerts);
+  EXPECT_THAT(outcome.alerts, IsEmpty());
+  ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout));
+  EXPECT_THAT(submissions(standIn), ElementsAre("received: " + home.command(), "ran"));
+  probe.waitForWindow(standIn.pid(), kPluginWindow, kTimeout);
+  if (c.before == Before::SecondLaunch) {
+    EXPECT_TRUE(waitUntil(kTimeout, [&] { return activeWindowTitle(probe, standIn.pid()) == kPluginWindow; }))
+        << "active: " << activeWindowTitle(probe, standIn.pid()).value_or("none");
+  } else {
+    EXPECT_TRUE(waitUntil(kTimeout, [&] { return activeWindowTitle(probe, standIn.pid()).has_value(); }))
+        << "no window of the stand-in is active";
+  }
+  EXPECT_EQ(activeXWindowPid(desktop), standIn.pid());
+  EXPECT_EQ(activeWindowTitle(probe, other.pid()), std::nullopt);
+  EXPECT_TRUE(other.running()) << "a key reached the other program's dialog";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ActiveElsewhereTest,
+    ::testing::Values(ActiveElsewhereCase{"ConsoleOpenWithAnXWindowActive", Before::ConsoleOpen, "x11"},
+                      ActiveElsewhereCase{"SecondLaunchWithAnXWindowActive", Before::SecondLaunch, "x11"},
+                      ActiveElsewhereCase{"ConsoleOpenWithAWaylandWindowActive", Before::ConsoleOpen, "wayland"},
+                      ActiveElsewhereCase{"SecondLaunchWithAWaylandWindowActive", Before::SecondLaunch, "wayland"}),
+    [](const auto& road) { return std::string(road.param.name); });
+
+bool rootHasBusAddress(const X11Desktop& desktop) {
+  Display* display = desktop.display();
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "AT_SPI_BUS", False), 0, 1024, False,
+                     XA_STRING, &type, &format, &items, &after, &data);
+  const bool present = data != nullptr && items > 0;
+  if (data != nullptr) XFree(data);
+  return present;
+}
+
+// A Wayland session whose bus launcher published the bus to no X program:
+// the first launch publishes it and says so, a second one before Resolve's
+// restart only asks for the restart, and the restarted Resolve is driven.
+TEST_F(LaunchTest, UnderWaylandTheBusIsPublishedToXProgramsAndARestartedResolveJoins) {
+  if (std::string_view(std::getenv("TELMON_SESSION_X_BUS") ? std::getenv("TELMON_SESSION_X_BUS") : "") != "absent") {
+    GTEST_SKIP() << "only in a session without the bus address on the X root window";
+  }
+  const X11Desktop desktop;
+  ASSERT_FALSE(rootHasBusAddress(desktop));
+  const Home home("editor", true);
+  // Without the address Qt may still join through the session bus, now and
+  // then; this Resolve surely does not.
+  std::optional<StandInProcess> standIn(std::in_place, TELMON_STAND_IN_PATH,
+                                        std::vector<std::string>{"--console-open", "--accessibility", "off"});
+  ASSERT_TRUE(standIn->waitForLogLine("ready", kTimeout));
+
+  const LaunchOutcome first = launch(probe, home);
+  EXPECT_EQ(first.status, 1);
+  EXPECT_THAT(first.alerts, ElementsAre(IsAlert(alertWith(facts::kBusPublishedForXPrograms))));
+  EXPECT_TRUE(rootHasBusAddress(desktop));
+  const LaunchOutcome beforeRestart = launch(probe, home);
+  EXPECT_EQ(beforeRestart.status, 1);
+  EXPECT_THAT(beforeRestart.alerts, ElementsAre(IsAlert(alertWith(facts::kResolveNotOnBus))));
+  EXPECT_THAT(submissions(*standIn), IsEmpty());
+
+  standIn.reset();
+  standIn.emplace(TELMON_STAND_IN_PATH, std::vector<std::string>{"--console-open"});
+  probe.waitForWindow(standIn->pid(), kConsole, kTimeout);
+  const LaunchOutcome afterRestart = launch(probe, home);
+  EXPECT_EQ(afterRestart.status, 0);
+  EXPECT_THAT(afterRestart.alerts, IsEmpty());
+  ASSERT_TRUE(standIn->waitForLogLine("ran", kTimeout));
+  EXPECT_THAT(submissions(*standIn), ElementsAre("received: " + home.command(), "ran"));
+}
+
+// Copies the accessibility bus's address from this session's root window to
+// another display's, as the bus launcher would have published it there.
+void publishBusAddress(const std::string& onDisplay) {
+  struct CloseDisplay {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+  };
+  struct Free {
+    void operator()(unsigned char* data) const { XFree(data); }
+  };
+  const std::unique_ptr<Display, CloseDisplay> ours(XOpenDisplay(nullptr));
+  const std::unique_ptr<Display, CloseDisplay> theirs(XOpenDisplay(onDisplay.c_str()));
+  ASSERT_NE(ours, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* raw = nullptr;
+  XGetWindowProperty(ours.get(), DefaultRootWindow(ours.get()), XInternAtom(ours.get(), "AT_SPI_BUS", False), 0,
+                     4096, False, XA_STRING, &type, &format, &items, &after, &raw);
+  const std::unique_ptr<unsigned char, Free> address(raw);
+  ASSERT_NE(address, nullptr) << "this session publishes no bus address";
+  XChangeProperty(theirs.get(), DefaultRootWindow(theirs.get()), XInternAtom(theirs.get(), "AT_SPI_BUS", False),
+                  XA_STRING, 8, PropModeReplace, address.get(), static_cast<int>(items));
+  XSync(theirs.get(), False);
+}
+
+// Two desktop sessions of one user, each with a Resolve: a launch drives the
+// one on its own display, whichever has the lower pid.
+TEST_F(LaunchTest, EachLaunchDrivesTheResolveOnItsOwnDisplay) {
+  const testing::XvfbServer otherSession;
+  publishBusAddress(otherSession.displayName());
+  const Home home("editor", true);
+  // The other session's Resolve first: the lower pid.
+  StandInProcess other(TELMON_STAND_IN_PATH, {"--console-open"}, {{"DISPLAY", otherSession.displayName()}});
+  StandInProcess ours(TELMON_STAND_IN_PATH, {"--console-open"});
+  ASSERT_LT(other.pid(), ours.pid());
+  probe.waitForWindow(other.pid(), kConsole, kTimeout);
+  probe.waitForWindow(ours.pid(), kConsole, kTimeout);
+
+  ASSERT_EQ(launch(probe, home).status, 0);
+  ASSERT_TRUE(ours.waitForLogLine("ran", kTimeout)) << ::testing::PrintToString(ours.logLines());
+  EXPECT_THAT(submissions(other), IsEmpty());
+
+  ASSERT_EQ(launch(probe, home, {{"DISPLAY", otherSession.displayName()}}).status, 0);
+  ASSERT_TRUE(other.waitForLogLine("ran", kTimeout)) << ::testing::PrintToString(other.logLines());
+  EXPECT_THAT(submissions(ours), ElementsAre("received: " + home.command(), "ran"));
+  EXPECT_THAT(submissions(other), ElementsAre("received: " + home.command(), "ran"));
 }
 
 }  // namespace

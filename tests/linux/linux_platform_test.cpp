@@ -15,12 +15,17 @@
 #include "platform/handle.hpp"
 #include "platform/linux/linux_facts.hpp"
 #include "platform/linux/result_codes.hpp"
+#include "fake_sway.hpp"
+#include "platform/linux/sway_ipc.hpp"
 #include "x_test_server.hpp"
+
+#include <X11/Xatom.h>
 
 namespace telmon::platform::linux_desktop {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class SilentAlert final : public AlertPresenter {
  public:
@@ -155,6 +160,83 @@ TEST_F(LinuxPlatformOnX, OpeningResolvesBundleActivatesItsMainWindowAndStartsNot
   EXPECT_EQ(focus, main);
   EXPECT_EQ(platform_.liveObjects(), 0);
 }
+
+// Bringing Resolve forward under a window manager (the test client) that
+// never activates a window by itself: what is asked of whom, and whether the
+// launch goes on.
+enum class Activator { Nobody, AlreadyActive, Sway };
+
+struct BringForwardCase {
+  const char* name;
+  std::optional<std::string> swayReply;  // nothing: no sway socket
+  Activator activator;
+  bool askedOverX;  // the manager received _NET_ACTIVE_WINDOW
+  bool refused;     // the launch ends with the refusal sentence
+};
+
+class BringForwardTest : public LinuxPlatformOnX, public ::testing::WithParamInterface<BringForwardCase> {};
+
+TEST_P(BringForwardTest, AsksTheDesktopThatCanAndEndsTheLaunchWhenNothingBecameActive) {
+  const BringForwardCase& c = GetParam();
+  const pid_t resolve = 4242;
+  proc_.add(resolve, "/opt/resolve/bin/resolve");
+  const Window main = client_.makeWindow(resolve, "DaVinci Resolve", true, 600, 400);
+  const Window check = client_.makeWindow(0, "manager", false);
+  client_.setWindowProperty(check, "_NET_SUPPORTING_WM_CHECK", check);
+  client_.setWindowProperty(client_.root(), "_NET_SUPPORTING_WM_CHECK", check);
+  if (c.activator == Activator::AlreadyActive) client_.setWindowProperty(client_.root(), "_NET_ACTIVE_WINDOW", main);
+  XSelectInput(client_.get(), client_.root(), SubstructureRedirectMask);
+  XSync(client_.get(), False);
+  // sway makes the window active itself, as it says it did.
+  const std::string displayName = server_.displayName();
+  std::optional<testing::FakeSway> sway;
+  if (c.swayReply) {
+    sway.emplace(*c.swayReply, [&](const std::string&) {
+      if (c.activator != Activator::Sway) return;
+      Display* own = XOpenDisplay(displayName.c_str());
+      if (own == nullptr) return;
+      XChangeProperty(own, DefaultRootWindow(own), XInternAtom(own, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(&main), 1);
+      XCloseDisplay(own);
+    });
+  }
+  LinuxPlatformOptions options{.procRoot = proc_.root(), .activationWait = 300ms};
+  if (sway) options.swaySocket = sway->socket();
+  LinuxPlatform platform(std::make_unique<SilentAlert>(), options);
+
+  std::optional<std::string> failure;
+  try {
+    const auto records = Owned<RunningAppList>::adopt(platform, platform.runningApplications());
+    const auto url = Owned<BundleUrl>::adopt(platform, platform.bundleUrl(platform.listItem(records.get(), 0)));
+    platform.openUrl(url.get());
+  } catch (const DesktopFailure& refused) {
+    failure = refused.what();
+  }
+
+  EXPECT_EQ(failure, c.refused ? std::optional(std::string(kActivationRefused)) : std::nullopt);
+  EXPECT_EQ(client_.received(main, ClientMessage), c.askedOverX);
+  if (sway) {
+    EXPECT_EQ(sway->received(),
+              c.activator == Activator::AlreadyActive ? "" : swayMessage(kSwayRunCommand, swayFocusCommand(main)));
+  }
+  EXPECT_EQ(platform.liveObjects(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BringForwardTest,
+    ::testing::Values(
+        BringForwardCase{"ManagerOnlyMarksTheWindow", std::nullopt, Activator::Nobody, true, true},
+        BringForwardCase{"AlreadyActiveIsNotAskedFor", std::nullopt, Activator::AlreadyActive, false, false},
+        BringForwardCase{"SwayFocusesIt", testing::swayReply(R"([{"success":true}])"), Activator::Sway, false,
+                         false},
+        BringForwardCase{"SwaySaysItFocusedButDidNot", testing::swayReply(R"([{"success":true}])"),
+                         Activator::Nobody, false, true},
+        BringForwardCase{"SwayRefusesThenTheManagerIsAsked",
+                         testing::swayReply(R"([{"success":false,"error":"No matching node."}])"),
+                         Activator::Nobody, true, true},
+        BringForwardCase{"SwayAnswersGarbageThenTheManagerIsAsked", std::string("i3-ipc garbage"),
+                         Activator::Nobody, true, true}),
+    [](const auto& road) { return std::string(road.param.name); });
 
 TEST_F(LinuxPlatformOnX, ReturnIsTheOnlyKeyAndIsRefusedWhenResolveHoldsNoFocus) {
   const pid_t resolve = 4242;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace telmon::platform::linux_desktop {
 namespace {
@@ -28,6 +29,10 @@ class FakeProc : public ::testing::Test {
   void addProcess(const std::string& name, const std::string& executable) {
     fs::create_directories(root_ / name);
     if (!executable.empty()) fs::create_symlink(executable, root_ / name / "exe");
+  }
+
+  void setEnvironment(const std::string& name, std::string_view block) {
+    std::ofstream(root_ / name / "environ", std::ios::binary) << block;
   }
 
   fs::path root_;
@@ -64,6 +69,31 @@ TEST_F(FakeProc, LeavesOutWhatIsNoProcessOrHasNoReadableExecutable) {
 TEST_F(FakeProc, ListsNoProcessOfAnotherUser) {
   addProcess("10", "/opt/resolve/bin/resolve");
   EXPECT_TRUE(processesOf(root_, ::geteuid() + 1).empty());
+}
+
+TEST_F(FakeProc, AResolveOnTheLaunchersDisplayComesFirstElseTheOrderStays) {
+  using namespace std::string_view_literals;
+  addProcess("5", "/opt/resolve/bin/resolve");  // another session's, on :1
+  addProcess("6", "/opt/resolve/bin/resolve");  // without an environment to read
+  addProcess("7", "/usr/bin/bash");              // on :0, but no Resolve
+  addProcess("8", "/opt/resolve/bin/resolve");  // on :0
+  addProcess("9", "/opt/resolve/bin/resolve");  // on :0 as well
+  setEnvironment("5", "DISPLAY=:1\0"sv);
+  setEnvironment("7", "DISPLAY=:0\0"sv);
+  setEnvironment("8", "HOME=/h\0DISPLAY=:0.0\0"sv);
+  setEnvironment("9", "DISPLAY=:0\0"sv);
+  constexpr std::string_view names[] = {"resolve"};
+  const auto order = [&](std::string_view display) {
+    std::vector<ProcessRecord> processes = processesOf(root_, ::geteuid());
+    preferProcessesOnDisplay(processes, names, root_, display);
+    std::vector<ProcessId> pids;
+    for (const ProcessRecord& process : processes) pids.push_back(process.pid);
+    return pids;
+  };
+  EXPECT_EQ(order(":0"), (std::vector<ProcessId>{8, 9, 5, 6, 7}));
+  EXPECT_EQ(order(":1"), (std::vector<ProcessId>{5, 6, 7, 8, 9}));
+  EXPECT_EQ(order(":2"), (std::vector<ProcessId>{5, 6, 7, 8, 9})) << "none on it: the lowest pid first, as before";
+  EXPECT_EQ(order(""), (std::vector<ProcessId>{5, 6, 7, 8, 9}));
 }
 
 TEST(Proc, AMissingProcFolderListsNothing) {

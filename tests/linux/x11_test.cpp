@@ -14,6 +14,7 @@
 
 #include "platform/linux/x11_display.hpp"
 #include "platform/linux/x11_keys.hpp"
+#include "platform/linux/x11_server_time.hpp"
 #include "platform/linux/x11_windows.hpp"
 #include "x_test_server.hpp"
 
@@ -189,6 +190,15 @@ TEST_F(XServerTest, WithoutAWindowManagerTheWindowIsRaisedAndFocused) {
   EXPECT_EQ(childWindows(display_, display_.root()).back(), main) << "not on top";
 }
 
+TEST_F(XServerTest, TheServerTimeGoesOnAndLeavesNoWindowBehind) {
+  const std::size_t windows = childWindows(display_, display_.root()).size();
+  const Time first = ServerTime(display_).time();
+  const Time second = ServerTime(display_).time();
+  EXPECT_NE(first, static_cast<Time>(CurrentTime));
+  EXPECT_GE(second, first);
+  EXPECT_EQ(childWindows(display_, display_.root()).size(), windows);
+}
+
 TEST_F(XServerTest, AWindowManagerIsOnlyOneWhoseCheckWindowNamesItself) {
   const Window check = client_.makeWindow(0, "manager", false);
   client_.setWindowProperty(client_.root(), "_NET_SUPPORTING_WM_CHECK", check);
@@ -205,11 +215,16 @@ TEST_F(XServerTest, WithAWindowManagerTheManagerIsAskedToActivateTheWindow) {
   // The test client is the manager: it receives what is asked of the root.
   XSelectInput(client_.get(), client_.root(), SubstructureRedirectMask);
   XSync(client_.get(), False);
+  const Time before = ServerTime(display_).time();
+  ASSERT_NE(before, static_cast<Time>(CurrentTime));
   ASSERT_TRUE(activateWindow(display_, main));
   const std::optional<XEvent> request = client_.nextEvent(main, ClientMessage, seconds(5));
   ASSERT_TRUE(request.has_value());
   EXPECT_EQ(request->xclient.message_type, XInternAtom(client_.get(), "_NET_ACTIVE_WINDOW", False));
   EXPECT_EQ(request->xclient.data.l[0], 2) << "not sent as a pager acting for the user";
+  // The server's own time, not CurrentTime (0), which managers take for a buggy client.
+  EXPECT_GE(static_cast<Time>(request->xclient.data.l[1]), before);
+  EXPECT_LE(static_cast<Time>(request->xclient.data.l[1]), ServerTime(display_).time());
   Window focus = None;
   int revert = 0;
   XGetInputFocus(client_.get(), &focus, &revert);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/linux/gtk_alert.hpp"
+#include "platform/linux/standard_error_alert.hpp"
 
 namespace telmon::platform::linux_desktop {
 
@@ -52,7 +53,7 @@ void GtkAlertPresenter::showAlert(std::string_view messageText, std::string_view
   const std::string button(buttonTitle);
   const RunAlert runAlert = loadAlert();
   if (runAlert != nullptr && runAlert(message.c_str(), informative.c_str(), button.c_str())) return;
-  std::cerr << message << ": " << informative << '\n';
+  std::cerr << standardErrorAlert(message, informative);
 }
 
 }  // namespace telmon::platform::linux_desktop

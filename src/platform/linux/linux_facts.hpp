@@ -28,8 +28,23 @@ inline constexpr std::string_view kResolveNotOnBus =
     "DaVinci Resolve was started before the desktop's accessibility bus was available, so Telmon Captions cannot "
     "see its windows. Quit Resolve and start it again, then reopen Telmon Captions.";
 
+// Under Wayland the bus launcher may publish the bus to Wayland programs only
+// (no AT_SPI_BUS on Xwayland's root), and Resolve, an X11 program, then never
+// joins. The launcher has published it for the rest of the session.
+inline constexpr std::string_view kBusPublishedForXPrograms =
+    "Your desktop did not tell X11 programs such as DaVinci Resolve where its accessibility bus is, so Resolve "
+    "could not join it. Telmon Captions has now told them for this session: quit Resolve and start it again, then "
+    "reopen Telmon Captions.";
+
 inline constexpr std::string_view kResolveNotAnswering =
     "DaVinci Resolve is not responding. Wait until it responds again, then reopen Telmon Captions.";
+
+// The desktop was asked to bring one of Resolve's windows to the front and
+// did not (sway without its IPC marks the window urgent instead).
+inline constexpr std::string_view kActivationRefused =
+    "Your desktop did not let Telmon Captions bring DaVinci Resolve's window to the front, so no command was "
+    "submitted. Allow programs to activate windows in your desktop's settings (sway: focus_on_window_activation "
+    "focus), then reopen Telmon Captions.";
 
 // Written to standard error, as without a display no alert can be shown.
 inline constexpr std::string_view kNoDisplay =

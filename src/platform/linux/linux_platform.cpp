@@ -1,9 +1,11 @@
 // The Linux desktop, operation by operation:
 //
 //   trust                  the accessibility bus answers: the registry's desktop reads
-//   running applications   the user's processes in pid order (/proc); identifier = the
-//                          executable's file name, pid = the process id
+//   running applications   the user's processes in pid order (/proc), those named
+//                          `resolve` whose DISPLAY is the launcher's display first;
+//                          identifier = the executable's file name, pid = the process id
 //   bundle URL, opening    a record whose opening activates the process's main X window
+//                          (as AXRaise does)
 //   application element    the AT-SPI application whose process is that pid
 //   AXWindows              the application's visible children, popups and tooltips left out
 //   AXChildren             the children, unnamed layout containers looked through
@@ -17,7 +19,10 @@
 //   AXMenuBar              the nearest menu bar in the first window that has one
 //   AXPress                the first action named press, click, activate, showmenu or toggle
 //                          (all names in one call)
-//   AXRaise                activates the element's window (found in X by pid and title)
+//   AXRaise                activates the element's window (found in X by pid and title):
+//                          through sway's IPC when SWAYSOCK is set, else _NET_ACTIVE_WINDOW
+//                          (a server timestamp), else raise and focus; then waits until
+//                          the desktop calls it active, else DesktopFailure
 //   AXFocused := true      grabs the focus and waits until the element is FOCUSED
 //   AXValue := text        only on an EDITABLE element; written, then read back
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
@@ -25,8 +30,11 @@
 //   home, file exists      HOME, else the password database; stat
 //   pause                  the GLib main context, until the whole interval has passed
 //
-// Resolve running but absent from the bus, and Resolve not answering within the
-// messaging timeout, end the launch with their own sentences (DesktopFailure).
+// Resolve running but absent from the bus (under Wayland, when the bus launcher
+// published the bus to no X program, the launcher publishes it on the X root
+// window as the bus launcher does on X11, and says so), and Resolve not answering within the
+// messaging timeout, and a desktop that does not make a window active when asked,
+// end the launch with their own sentences (DesktopFailure).
 
 #include "platform/linux/linux_platform.hpp"
 
@@ -40,6 +48,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/a11y_bus_address.hpp"
 #include "platform/linux/atspi_messages.hpp"
 #include "platform/linux/atspi_reads.hpp"
 #include "platform/linux/bus_batch.hpp"
@@ -49,6 +58,7 @@
 #include "platform/linux/processes.hpp"
 #include "platform/linux/result_codes.hpp"
 #include "platform/linux/role_mapping.hpp"
+#include "platform/linux/sway_ipc.hpp"
 #include "platform/linux/user_files.hpp"
 #include "platform/linux/x11_windows.hpp"
 
@@ -126,6 +136,16 @@ std::optional<std::string> LinuxPlatform::busAddressOnDisplay() {
   return stringProperty(*x, x->root(), "AT_SPI_BUS");
 }
 
+bool LinuxPlatform::publishBusForXPrograms() {
+  // Only where the bus launcher left the X programs of a Wayland session
+  // without the address; never over an address someone published.
+  const XDisplay* x = display();
+  if (x == nullptr || std::getenv("WAYLAND_DISPLAY") == nullptr) return false;
+  if (stringProperty(*x, x->root(), "AT_SPI_BUS")) return false;
+  const std::optional<std::string> address = sessionA11yBusAddress(options_.messagingTimeout);
+  return address && setStringProperty(*x, x->root(), "AT_SPI_BUS", *address);
+}
+
 void LinuxPlatform::requireBus() {
   if (!desktop_ && !isProcessTrusted()) throw DesktopFailure(std::string(kBusUnavailable));
 }
@@ -152,7 +172,9 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
     }
   }
   // A Qt program started while accessibility was off never joins later.
-  if (processRuns(pid)) throw DesktopFailure(std::string(kResolveNotOnBus));
+  if (processRuns(pid)) {
+    throw DesktopFailure(std::string(publishBusForXPrograms() ? kBusPublishedForXPrograms : kResolveNotOnBus));
+  }
   // Gone meanwhile: an element like any other, whose every read fails.
   return store_.make(ElementContent{{}, pid, Place::Application, {}, std::nullopt, std::nullopt});
 }
@@ -283,7 +305,26 @@ std::optional<Window> LinuxPlatform::xWindowOf(const ElementContent& element) {
 
 ResultCode LinuxPlatform::raise(const ElementContent& element) {
   const std::optional<Window> window = xWindowOf(element);
-  return window && activateWindow(*display(), *window) ? kSuccess : kCannotComplete;
+  return window && bringForward(*window) ? kSuccess : kCannotComplete;
+}
+
+bool LinuxPlatform::bringForward(Window window) {
+  const XDisplay& x = *display();
+  const bool managed = windowManagerRuns(x);
+  if (managed && windowIsActive(x, window, managed)) return true;
+  // sway focuses only when asked over its IPC; elsewhere, or when sway
+  // cannot be asked, the X11 request.
+  const bool swayFocused =
+      options_.swaySocket && runSwayCommand(*options_.swaySocket, swayFocusCommand(window), options_.messagingTimeout);
+  if (!swayFocused && !activateWindow(x, window)) return false;
+  // The launch's own stages cannot see a desktop that only marks the window
+  // (the launch would end with nothing raised), so the desktop's answer is read.
+  const auto end = std::chrono::steady_clock::now() + options_.activationWait;
+  while (!windowIsActive(x, window, managed)) {
+    if (std::chrono::steady_clock::now() >= end) throw DesktopFailure(std::string(kActivationRefused));
+    runMainContextFor(g_main_context_default(), kFocusPollSeconds);
+  }
+  return true;
 }
 
 ResultCode LinuxPlatform::setAttributeTrue(RawRef raw, std::string_view name) {
@@ -357,8 +398,13 @@ void LinuxPlatform::readSize(RawRef value, Size& size) {
 // ---- Running applications
 
 RawRef LinuxPlatform::runningApplications() {
+  std::vector<ProcessRecord> processes = processesOf(options_.procRoot, ::geteuid());
+  // The display the launcher drives, as it was opened.
+  if (const XDisplay* x = display()) {
+    preferProcessesOnDisplay(processes, kResolveExecutableNames, options_.procRoot, DisplayString(x->get()));
+  }
   std::vector<RawRef> records;
-  for (ProcessRecord& process : processesOf(options_.procRoot, ::geteuid())) {
+  for (ProcessRecord& process : processes) {
     records.push_back(store_.make(ProcessContent{process.pid, std::move(process.executableName)}));
   }
   return store_.make(ListContent{std::move(records)});
@@ -385,7 +431,7 @@ void LinuxPlatform::openUrl(RawRef url) {
   const XDisplay* x = display();
   if (target == nullptr || x == nullptr) return;
   if (const std::optional<Window> window = mainWindow(clientWindows(*x), target->pid)) {
-    static_cast<void>(activateWindow(*x, *window));
+    static_cast<void>(bringForward(*window));
   }
 }
 

@@ -27,6 +27,11 @@ struct LinuxPlatformOptions {
   std::chrono::milliseconds messagingTimeout = kMessagingTimeout;
   // How long a focus request may take to show on the element's state.
   std::chrono::milliseconds focusWait{500};
+  // How long the desktop may take to make a window active once asked (a busy
+  // compositor; a desktop that refuses costs this once, then the launch ends).
+  std::chrono::milliseconds activationWait{2000};
+  // sway's IPC socket (SWAYSOCK), when the launcher runs inside sway.
+  std::optional<std::filesystem::path> swaySocket = {};
 };
 
 class LinuxPlatform final : public Platform {
@@ -95,6 +100,7 @@ class LinuxPlatform final : public Platform {
   const XDisplay* display();
   std::optional<std::string> busAddressOnDisplay();
   void requireBus();
+  bool publishBusForXPrograms();
   std::optional<AtspiRole> roleOf(ElementContent& element);
   RawAttributeRead readChildren(ElementContent& element);
   RawAttributeRead readWindows(ElementContent& element);
@@ -105,6 +111,7 @@ class LinuxPlatform final : public Platform {
   ResultCode focus(ElementContent& element);
   ResultCode writeText(ElementContent& element, const std::string& text);
   std::optional<Window> xWindowOf(const ElementContent& element);
+  bool bringForward(Window window);
 
   LinuxPlatformOptions options_;
   std::unique_ptr<AlertPresenter> alerts_;

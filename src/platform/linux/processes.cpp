@@ -7,6 +7,9 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/linux/display_name.hpp"
+#include "platform/linux/process_environment.hpp"
+
 namespace telmon::platform::linux_desktop {
 
 namespace {
@@ -47,6 +50,15 @@ std::vector<ProcessRecord> processesOf(const std::filesystem::path& procRoot, ui
   }
   std::ranges::sort(processes, {}, &ProcessRecord::pid);
   return processes;
+}
+
+void preferProcessesOnDisplay(std::vector<ProcessRecord>& processes, std::span<const std::string_view> names,
+                              const std::filesystem::path& procRoot, std::string_view display) {
+  std::ranges::stable_partition(processes, [&](const ProcessRecord& process) {
+    if (std::ranges::find(names, process.executableName) == names.end()) return false;
+    const std::optional<std::string> theirs = processEnvironmentValue(procRoot, process.pid, "DISPLAY");
+    return theirs && sameDisplay(*theirs, display);
+  });
 }
 
 }  // namespace telmon::platform::linux_desktop

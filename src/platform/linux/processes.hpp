@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,14 @@ struct ProcessRecord {
 // order. A process whose executable cannot be read (a kernel thread, one
 // that just ended) is left out.
 std::vector<ProcessRecord> processesOf(const std::filesystem::path& procRoot, uid_t user);
+
+// With two desktop sessions (or a remote one) the user may run two Resolves;
+// the one on the launcher's own display is on its bus. Moves the processes
+// named one of `names` whose environment names `display` (DISPLAY) before all
+// others, each group in its former order; reads only those processes'
+// environments.
+void preferProcessesOnDisplay(std::vector<ProcessRecord>& processes, std::span<const std::string_view> names,
+                              const std::filesystem::path& procRoot, std::string_view display);
 
 // The file name of an executable path as /proc shows it: a program replaced
 // on disk while running (an update) still counts as itself.

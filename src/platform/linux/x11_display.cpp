@@ -131,6 +131,13 @@ std::optional<std::string> stringProperty(const XDisplay& display, Window window
   return std::string(bytes->begin(), bytes->end());
 }
 
+bool setStringProperty(const XDisplay& display, Window window, const char* name, const std::string& value) {
+  XErrorTrap trap(display);
+  XChangeProperty(display.get(), window, display.atom(name), XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(value.data()), static_cast<int>(value.size()));
+  return !trap.failed();
+}
+
 std::string windowTitle(const XDisplay& display, Window window) {
   constexpr long kLongestTitle = 4096;  // in 32-bit units
   if (auto utf8 = rawProperty(display, window, display.atom("_NET_WM_NAME"), display.atom("UTF8_STRING"), 8,

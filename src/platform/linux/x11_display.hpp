@@ -68,6 +68,8 @@ std::optional<unsigned long> cardinalProperty(const XDisplay& display, Window wi
 std::optional<Window> windowProperty(const XDisplay& display, Window window, const char* name);
 std::vector<Window> windowListProperty(const XDisplay& display, Window window, const char* name);
 std::optional<std::string> stringProperty(const XDisplay& display, Window window, const char* name);
+// Sets a STRING property; false on an X error.
+bool setStringProperty(const XDisplay& display, Window window, const char* name, const std::string& value);
 // _NET_WM_NAME (UTF-8), else WM_NAME; empty when it has none.
 std::string windowTitle(const XDisplay& display, Window window);
 // The window's children, bottom to top; empty when it is gone.

@@ -2,6 +2,8 @@
 
 #include <X11/Xatom.h>
 
+#include "platform/linux/x11_server_time.hpp"
+
 namespace telmon::platform::linux_desktop {
 
 namespace {
@@ -110,7 +112,19 @@ bool windowManagerRuns(const XDisplay& display) {
   return check && windowProperty(display, *check, "_NET_SUPPORTING_WM_CHECK") == check;
 }
 
+bool windowIsActive(const XDisplay& display, Window window, bool managed) {
+  if (managed) {
+    if (const std::optional<Window> active = windowProperty(display, display.root(), "_NET_ACTIVE_WINDOW")) {
+      return *active == window;
+    }
+  }
+  const std::optional<OwningClient> focused = focusedClient(display);
+  return focused && focused->window == window;
+}
+
 bool activateWindow(const XDisplay& display, Window window) {
+  // Asked first, so that the manager check's round trips bring the answer.
+  ServerTime now(display);
   if (windowManagerRuns(display)) {
     XErrorTrap trap(display);
     XEvent event{};
@@ -119,7 +133,7 @@ bool activateWindow(const XDisplay& display, Window window) {
     event.xclient.message_type = display.atom("_NET_ACTIVE_WINDOW");
     event.xclient.format = 32;
     event.xclient.data.l[0] = kSourceIsPager;
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(now.time());
     event.xclient.data.l[2] = None;
     const Status sent = XSendEvent(display.get(), display.root(), False,
                                    SubstructureRedirectMask | SubstructureNotifyMask, &event);

@@ -52,6 +52,11 @@ std::optional<OwningClient> focusedClient(const XDisplay& display);
 // names itself.
 bool windowManagerRuns(const XDisplay& display);
 
+// Whether the window is the one the desktop calls active: the window
+// manager's _NET_ACTIVE_WINDOW when one runs (`managed`), else the client
+// holding the X input focus.
+bool windowIsActive(const XDisplay& display, Window window, bool managed);
+
 // Asks for the window to become the active one: through the window manager
 // (_NET_ACTIVE_WINDOW) when one runs, else by raising it and giving it the
 // input focus. False when the request failed (an X error included).

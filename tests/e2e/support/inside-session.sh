@@ -5,6 +5,18 @@
 # standard output and error (descriptors 3 and 4; this script's own output
 # goes to the session's helper log).
 set -euo pipefail
+if [[ -n "${TELMON_SESSION_STDOUT:-}" ]]; then
+  exec 3>>"$TELMON_SESSION_STDOUT" 4>>"$TELMON_SESSION_STDERR"
+fi
+
+# Under mutter's Wayland session the display is Xwayland's, known only now:
+# the bus launcher needs it and its authority to publish the bus address
+# there (and must not see WAYLAND_DISPLAY, or it publishes nothing).
+if [[ "${TELMON_SESSION_WM:-}" == mutter-wayland && "${TELMON_SESSION_X_BUS:-}" != absent ]]; then
+  dbus-update-activation-environment DISPLAY XAUTHORITY
+fi
+# sway's Xwayland needs no authority.
+[[ "${TELMON_SESSION_WM:-}" == sway ]] && dbus-update-activation-environment DISPLAY
 
 # Activating the accessibility bus now, before any Qt program starts: a program
 # that asks while the bus launcher is still starting may never register.
@@ -21,14 +33,20 @@ dbus-send --session --print-reply --reply-timeout=10000 --dest=org.a11y.Bus /org
 # without it Qt asks the session bus and joins only when ScreenReaderEnabled
 # (or QT_LINUX_ACCESSIBILITY_ALWAYS_ON, or here IsEnabled) is set, and then
 # not reliably. Wait until the address is there.
-for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
-  xprop -root AT_SPI_BUS 2>/dev/null | grep -q '= "' && break
-  sleep 0.1
-done
-xprop -root AT_SPI_BUS | grep -q '= "'
+if [[ "${TELMON_SESSION_X_BUS:-}" != absent ]]; then
+  for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
+    xprop -root AT_SPI_BUS 2>/dev/null | grep -q '= "' && break
+    sleep 0.1
+  done
+  xprop -root AT_SPI_BUS | grep -q '= "'
+fi
 
-if [[ "${TELMON_SESSION_WM:-}" == openbox ]]; then
-  openbox &
+if [[ "${TELMON_SESSION_WM:-}" == openbox || "${TELMON_SESSION_WM:-}" == mutter ]]; then
+  case "$TELMON_SESSION_WM" in
+    openbox) openbox & ;;
+    # mutter as the X11 window manager, without a session manager to register with.
+    mutter) mutter --x11 --replace --sm-disable & ;;
+  esac
   # Managing the screen: the root window names the manager's check window.
   for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break
@@ -38,4 +56,12 @@ if [[ "${TELMON_SESSION_WM:-}" == openbox ]]; then
 fi
 
 touch "$TELMON_SESSION_READY_MARK"
+if [[ -n "${TELMON_SESSION_STATUS_FILE:-}" ]]; then
+  status=0
+  "$@" 1>&3 2>&4 3>&- 4>&- || status=$?
+  echo "$status" >"$TELMON_SESSION_STATUS_FILE"
+  # sway goes on after its exec'd commands: ended here, with the session.
+  [[ "${TELMON_SESSION_WM:-}" == sway ]] && swaymsg exit >/dev/null 2>&1
+  exit "$status"
+fi
 exec "$@" 1>&3 2>&4 3>&- 4>&-

@@ -1,0 +1,41 @@
+#include "platform/linux/process_environment.hpp"
+
+#include <fstream>
+#include <iterator>
+
+namespace telmon::platform::linux_desktop {
+
+namespace {
+
+// A program's environment is rarely above a few tens of kilobytes; a bigger
+// one is read only this far.
+constexpr std::streamsize kMostEnvironmentBytes = 1 << 20;
+
+}  // namespace
+
+std::optional<std::string> environmentValue(std::string_view block, std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  while (!block.empty()) {
+    const std::size_t end = block.find('\0');
+    const std::string_view entry = block.substr(0, end);
+    if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=') {
+      return std::string(entry.substr(name.size() + 1));
+    }
+    if (end == std::string_view::npos) break;
+    block.remove_prefix(end + 1);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> processEnvironmentValue(const std::filesystem::path& procRoot, ProcessId pid,
+                                                   std::string_view name) {
+  std::ifstream file(procRoot / std::to_string(pid) / "environ", std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string block(static_cast<std::size_t>(kMostEnvironmentBytes), '\0');
+  file.read(block.data(), kMostEnvironmentBytes);
+  if (file.bad()) return std::nullopt;
+  block.resize(static_cast<std::size_t>(file.gcount()));
+  return environmentValue(block, name);
+}
+
+}  // namespace telmon::platform::linux_desktop
