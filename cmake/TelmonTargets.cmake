@@ -29,9 +29,29 @@ function(telmon_add_launcher_core version)
   telmon_warnings(telmon_launcher_core)
 endfunction()
 
+# nlohmann's JSON, header-only. A cross build (MinGW) finds no package of it
+# in its own tree and reaches the host's copy: that one folder of headers, not
+# the host's include folder, whose Linux headers would shadow MinGW's.
+macro(telmon_find_nlohmann_json)
+  if(NOT TARGET nlohmann_json::nlohmann_json)
+    find_package(nlohmann_json 3.10 QUIET)
+    if(NOT nlohmann_json_FOUND AND CMAKE_CROSSCOMPILING)
+      find_path(TELMON_HOST_NLOHMANN_INCLUDE nlohmann/json.hpp PATHS /usr/include /usr/local/include
+                NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+      set(_telmon_host_headers ${CMAKE_BINARY_DIR}/host-headers)
+      file(MAKE_DIRECTORY ${_telmon_host_headers})
+      file(CREATE_LINK ${TELMON_HOST_NLOHMANN_INCLUDE}/nlohmann ${_telmon_host_headers}/nlohmann SYMBOLIC)
+      add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)
+      target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${_telmon_host_headers})
+    elseif(NOT nlohmann_json_FOUND)
+      find_package(nlohmann_json 3.10 REQUIRED)
+    endif()
+  endif()
+endmacro()
+
 # The in-memory desktop: for tests, and for running the launcher without one.
 function(telmon_add_simulated_desktop)
-  find_package(nlohmann_json 3.10 REQUIRED)
+  telmon_find_nlohmann_json()
   add_library(telmon_simulated_desktop STATIC
     ${TELMON_ROOT}/src/platform/simulated/desktop_simulation.cpp
     ${TELMON_ROOT}/src/platform/simulated/simulated_platform.cpp
