@@ -21,9 +21,10 @@ step() {
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON \
   -DTELMON_E2E=ON -DTELMON_MACOS_MODEL=ON
 step cmake --build "$root/build-test" -j2
-# Release, as a user or packager builds it: the optimiser warns of more, and
-# every warning is an error here too (built only; the tests run above's build).
-cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTELMON_WERROR=ON >/dev/null
+# Release, as a user or packager builds it (without the tests, as the README's
+# install does): the optimiser warns of more, and every warning is an error
+# here too. The tests run above's build; the package check uses this one.
+cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTELMON_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
 step cmake --build "$root/build-release" -j2
 step "$root/scripts/check-linux-package.sh"
 step "$root/scripts/check-macos-adapter.sh"
