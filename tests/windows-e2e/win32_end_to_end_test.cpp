@@ -185,6 +185,31 @@ StandIn* Win32EndToEnd::decoy_ = nullptr;
 
 WindowHandle handle(HWND window) { return reinterpret_cast<WindowHandle>(window); }
 
+// How Return is delivered, from the processes of the focused window and of
+// the foreground window: to another process never.
+TEST(ReturnDelivery, FollowsTheProcessesOfTheFocusAndTheForeground) {
+  constexpr DWORD kResolve = 4242;
+  constexpr DWORD kOther = 77;
+  struct Case {
+    DWORD owner, focusedProcess, foregroundProcess;
+    ReturnDelivery expected;
+  };
+  const Case cases[] = {
+      {kResolve, kResolve, kResolve, ReturnDelivery::ToFocusedWindow},
+      {kResolve, kResolve, kOther, ReturnDelivery::ToFocusedWindow},  // by handle: the foreground is not needed
+      {kResolve, kOther, kResolve, ReturnDelivery::Typed},            // the named window is another's: typed
+      {kResolve, 0, kResolve, ReturnDelivery::Typed},
+      {kResolve, kOther, kOther, ReturnDelivery::Refused},
+      {kResolve, 0, kOther, ReturnDelivery::Refused},
+      {kResolve, 0, 0, ReturnDelivery::Refused},  // no foreground window
+      {0, 0, 0, ReturnDelivery::Refused},         // no process at all
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(returnDeliveryFor(c.owner, c.focusedProcess, c.foregroundProcess), c.expected)
+        << "owner " << c.owner << ", focus in " << c.focusedProcess << ", foreground " << c.foregroundProcess;
+  }
+}
+
 TEST_F(Win32EndToEnd, FindsEachStandInByItsPidWithItsMainWindow) {
   const std::vector<ProcessEntry> processes = desktop_->processes();
   EXPECT_TRUE(std::is_sorted(processes.begin(), processes.end(),
