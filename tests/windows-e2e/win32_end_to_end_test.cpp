@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -273,6 +274,8 @@ struct DecoyCase {
   bool focusedIsDecoys;  // else no focused window is known
   bool delivered;        // to Resolve's command line, typed
 };
+
+void PrintTo(const DecoyCase& c, std::ostream* out) { *out << c.name; }
 
 class ReturnBesideADecoy : public Win32EndToEnd, public ::testing::WithParamInterface<DecoyCase> {};
 
