@@ -1,8 +1,11 @@
 // Finds the message box a process shows, writes what it says, presses OK.
 //   AlertProbe.exe PID OUTPUT
-// Waits (at most 20 s) for a dialog window (class #32770) of process PID,
-// writes "caption <caption>", "text <message>" and "button <its text>" to
-// OUTPUT as UTF-8 lines, then presses the box's one button as a click does.
+// Waits (at most 20 s) for a dialog window (class #32770) of process PID and
+// (within the same bound) for it to be the foreground window, writes
+// "caption <caption>", "text <message>", "button <its text>" and
+// "foreground yes|no" to OUTPUT as UTF-8 lines, then presses the box's one
+// button as a click does. (Whether it is topmost is not asked: Wine 8 does not
+// give a box MB_TOPMOST's WS_EX_TOPMOST.)
 // Exit status 0 once pressed, 1 when no box appeared in time, 2 for bad
 // arguments.
 
@@ -75,6 +78,10 @@ int main(int argc, char** argv) {
     box = findBox(pid);
   }
   if (box == nullptr) return 1;
+  while (::GetForegroundWindow() != box && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const bool foreground = ::GetForegroundWindow() == box;
 
   HWND button = nullptr;
   ::EnumChildWindows(box, &considerChild, reinterpret_cast<LPARAM>(&button));
@@ -82,8 +89,9 @@ int main(int argc, char** argv) {
   HWND message = ::GetDlgItem(box, 0xFFFF);
   FILE* output = std::fopen(argv[2], "wb");
   if (output == nullptr || button == nullptr) return 1;
-  std::fprintf(output, "caption %s\ntext %s\nbutton %s\n", utf8(textOf(box)).c_str(),
-               utf8(message != nullptr ? textOf(message) : L"").c_str(), utf8(textOf(button)).c_str());
+  std::fprintf(output, "caption %s\ntext %s\nbutton %s\nforeground %s\n", utf8(textOf(box)).c_str(),
+               utf8(message != nullptr ? textOf(message) : L"").c_str(), utf8(textOf(button)).c_str(),
+               foreground ? "yes" : "no");
   std::fclose(output);
   // What a click on the button sends its dialog.
   ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));

@@ -239,6 +239,17 @@ TEST_F(Win32EndToEnd, BringsResolveForwardAndOnlyByItsOwnWindow) {
   EXPECT_EQ(::GetForegroundWindow(), resolve_->main);
 }
 
+TEST_F(Win32EndToEnd, GoneWindowIsNotBroughtForward) {
+  HWND gone = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(gone, nullptr);
+  ASSERT_TRUE(::DestroyWindow(gone));
+  bringToFront(resolve_->main, *resolve_);
+  EXPECT_FALSE(desktop_->bringForward(handle(gone), static_cast<ProcessId>(::GetCurrentProcessId())));
+  EXPECT_FALSE(desktop_->bringForward(0, resolve_->pid()));
+  EXPECT_EQ(::GetForegroundWindow(), resolve_->main);
+}
+
 TEST_F(Win32EndToEnd, ReturnByHandleReachesTheCommandLineAlone) {
   bringToFront(decoy_->main, *decoy_);  // the handle needs no foreground
   const std::size_t before = keyLinesOf(resolve_->log).size();
@@ -325,8 +336,9 @@ TEST_F(Win32EndToEnd, AlertIsShownUntilItsButtonIsPressed) {
   // Returns only once the probe has pressed the button.
   desktop_->showAlert(L"Telmon Captions", L"DaVinci Resolve \u2192 Console \u00B7 not open.", L"OK");
   EXPECT_EQ(probe.exitCodeWithin(20s), std::optional<DWORD>(0));
+  // In front of Resolve, which had the foreground.
   EXPECT_THAT(linesOf(seen), ElementsAre("caption Telmon Captions", "text DaVinci Resolve \u2192 Console \u00B7 not open.",
-                                         "button OK"));
+                                         "button OK", "foreground yes"));
 }
 
 TEST_F(Win32EndToEnd, RoamingFolderExistsAndFilesAreTold) {
