@@ -239,6 +239,15 @@ TEST_F(Win32EndToEnd, BringsResolveForwardAndOnlyByItsOwnWindow) {
   EXPECT_EQ(::GetForegroundWindow(), resolve_->main);
 }
 
+TEST_F(Win32EndToEnd, MinimisedResolveIsRestoredAsItComesForward) {
+  bringToFront(decoy_->main, *decoy_);
+  ::ShowWindowAsync(resolve_->main, SW_MINIMIZE);
+  ASSERT_TRUE(waitFor([&] { return ::IsIconic(resolve_->main) != FALSE; }));
+  EXPECT_TRUE(desktop_->bringForward(handle(resolve_->main), resolve_->pid()));
+  EXPECT_EQ(::GetForegroundWindow(), resolve_->main);
+  EXPECT_TRUE(waitFor([&] { return ::IsIconic(resolve_->main) == FALSE; }));
+}
+
 TEST_F(Win32EndToEnd, GoneWindowIsNotBroughtForward) {
   HWND gone = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 ::GetModuleHandleW(nullptr), nullptr);
