@@ -56,7 +56,8 @@ if [[ "${1:-}" == --inside-session ]]; then
   run_inside_session
   exit 0
 fi
-[[ -x "$host_launcher" ]] || fail "no Linux launcher at $host_launcher to compare with (build it first, or set TELMON_HOST_LAUNCHER)"
+[[ -x "$host_launcher" ]] ||
+  fail "no Linux launcher at $host_launcher to compare with (build it first, or set TELMON_HOST_LAUNCHER)"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Debug -DTELMON_WERROR=ON >/dev/null
 cmake --build "$build" -j2

@@ -23,6 +23,7 @@ session_dir="$(mktemp -d /tmp/telmon-wine-session.XXXXXX)"
 xvfb_pid=""
 server_started=""
 
+# shellcheck disable=SC2317  # run by the traps below
 end_session() {
   local status=$?
   trap - EXIT INT TERM HUP

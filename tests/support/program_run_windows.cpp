@@ -128,7 +128,8 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     const UniqueHandle process(started.hProcess);
     const UniqueHandle thread(started.hThread);
     DWORD exitCode = 0;
-    if (::WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0 && ::GetExitCodeProcess(process.get(), &exitCode)) {
+    if (::WaitForSingleObject(process.get(), INFINITE) == WAIT_OBJECT_0 &&
+        ::GetExitCodeProcess(process.get(), &exitCode)) {
       run.status = static_cast<int>(exitCode);
     }
   }

@@ -283,7 +283,8 @@ TEST_F(Win32EndToEnd, ReturnTypedWhileResolveHasTheForeground) {
   ASSERT_TRUE(waitFor([&] { return keyLinesOf(resolve_->log).size() >= before + 3; }));
   std::vector<std::string> received = keyLinesOf(resolve_->log);
   received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(before));
-  EXPECT_THAT(received, ElementsAre("command-line WM_KEYDOWN 13", "command-line WM_CHAR 13", "command-line WM_KEYUP 13"));
+  EXPECT_THAT(received,
+              ElementsAre("command-line WM_KEYDOWN 13", "command-line WM_CHAR 13", "command-line WM_KEYUP 13"));
 }
 
 // Where the foreground and the focused window are when the launcher presses
@@ -346,8 +347,9 @@ TEST_F(Win32EndToEnd, AlertIsShownUntilItsButtonIsPressed) {
   desktop_->showAlert(L"Telmon Captions", L"DaVinci Resolve \u2192 Console \u00B7 not open.", L"OK");
   EXPECT_EQ(probe.exitCodeWithin(20s), std::optional<DWORD>(0));
   // In front of Resolve, which had the foreground.
-  EXPECT_THAT(linesOf(seen), ElementsAre("caption Telmon Captions", "text DaVinci Resolve \u2192 Console \u00B7 not open.",
-                                         "button OK", "foreground yes"));
+  EXPECT_THAT(linesOf(seen),
+              ElementsAre("caption Telmon Captions", "text DaVinci Resolve \u2192 Console \u00B7 not open.",
+                          "button OK", "foreground yes"));
 }
 
 TEST_F(Win32EndToEnd, RoamingFolderExistsAndFilesAreTold) {

@@ -16,11 +16,14 @@ void dispatchWaitingMessages() {
   }
 }
 
-// Returns when a message arrives for the thread or `wait` has passed.
+// Returns when a message arrives for the thread or `wait` has passed (or a
+// day: the caller's loop goes on waiting). Every message was removed before,
+// so none already queued can go unnoticed.
 void waitForMessages(std::chrono::steady_clock::duration wait) {
-  const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
-  ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::max<decltype(milliseconds)>(milliseconds, 0)),
-                              QS_ALLINPUT);
+  const std::chrono::milliseconds longest = std::chrono::hours(24);
+  const auto milliseconds =
+      std::clamp(std::chrono::ceil<std::chrono::milliseconds>(wait), std::chrono::milliseconds(0), longest);
+  ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(milliseconds.count()), QS_ALLINPUT);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "platform/windows/win32_desktop.hpp"
@@ -74,8 +76,11 @@ class SystemWin32Desktop final : public Win32Desktop {
 
   void pumpMessagesFor(double seconds) override {
     if (!(seconds > 0)) return;
+    // Bounded so that the conversion to the clock's ticks cannot overflow: a
+    // pause of the launch is a fraction of a second.
+    const double boundedSeconds = std::min(seconds, 3600.0);
     windows_desktop::pumpMessagesFor(
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(boundedSeconds)));
   }
 };
 
