@@ -39,7 +39,7 @@ bool agree(const Bytes& bytes) {
   const std::string difference = windows_model::differenceOnBothPlatforms(desktop, arguments);
   if (!difference.empty()) {
     std::cerr << "Windows differential: the two platforms disagree on the desktop of these bytes:\n ";
-    for (std::uint8_t byte : bytes) std::fprintf(stderr, " %02x", byte);
+    for (std::uint8_t each : bytes) std::fprintf(stderr, " %02x", each);
     std::cerr << '\n' << difference;
   }
   return difference.empty();
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     switch (random() % 8) {
       case 0:
         bytes.resize(random() % 512);
-        for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+        for (std::uint8_t& each : bytes) each = static_cast<std::uint8_t>(random());
         break;
       case 1:
       case 2:

@@ -14,8 +14,9 @@ namespace telmon::windows_model {
 namespace {
 
 struct Launch {
-  explicit Launch(simulated::Desktop desktop) : simulation(std::move(desktop)) {}
+  Launch(simulated::Desktop desktop, ModelOptions given) : simulation(std::move(desktop)), options(given) {}
   simulated::DesktopSimulation simulation;
+  ModelOptions options;
   std::vector<ModelObject*> objects;  // every object made, released ones too, until finish()
   std::vector<WindowTarget> windows;  // handle = kFirstHandle + 4 * index
   std::string focused;
@@ -45,10 +46,12 @@ void unmodelledCall(const char* interfaceAndMethod) {
   contractBroken(std::string(interfaceAndMethod) + " was called, which the model does not answer");
 }
 
-void begin(simulated::Desktop windowsDesktop) {
+void begin(simulated::Desktop windowsDesktop, ModelOptions options) {
   if (current()) contractBroken("a launch began while another was in progress");
-  current().emplace(std::move(windowsDesktop));
+  current().emplace(std::move(windowsDesktop), options);
 }
+
+const ModelOptions& modelOptions() { return launch().options; }
 
 simulated::DesktopSimulation& simulation() { return launch().simulation; }
 

@@ -252,7 +252,7 @@ class ValuePattern final : public ComObject<UnmodelledIUIAutomationValuePattern,
   HRESULT STDMETHODCALLTYPE get_CurrentIsReadOnly(BOOL* retVal) override {
     mustBeAlive("get_CurrentIsReadOnly");
     if (retVal == nullptr) return E_POINTER;
-    *retVal = FALSE;
+    *retVal = modelOptions().readOnlyValues ? TRUE : FALSE;
     return S_OK;
   }
 
@@ -427,7 +427,7 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
   HRESULT STDMETHODCALLTYPE get_CurrentHasKeyboardFocus(BOOL* retVal) override {
     mustBeAlive("get_CurrentHasKeyboardFocus");
     if (retVal == nullptr) return E_POINTER;
-    *retVal = !root_ && node_ == focusedNode() ? TRUE : FALSE;
+    *retVal = !root_ && node_ == focusedNode() && !modelOptions().focusWithheld ? TRUE : FALSE;
     return S_OK;
   }
 

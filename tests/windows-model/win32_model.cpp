@@ -75,7 +75,10 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
     simulation().runAlert(toUtf8(messageText), toUtf8(informativeText), buttons);
   }
 
-  std::optional<std::wstring> roamingAppDataFolder() override { return toWide(simulation().homeDirectory()); }
+  std::optional<std::wstring> roamingAppDataFolder() override {
+    if (modelOptions().noRoamingFolder) return std::nullopt;
+    return toWide(simulation().homeDirectory());
+  }
 
   bool fileExists(const std::wstring& path) override { return simulation().fileExists(toUtf8(path)); }
 

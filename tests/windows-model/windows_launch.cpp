@@ -10,9 +10,10 @@
 
 namespace telmon::windows_model {
 
-AdapterLaunch launchThroughAdapter(const simulated::Desktop& scenario, const std::vector<std::string>& arguments) {
+AdapterLaunch launchThroughAdapter(const simulated::Desktop& scenario, const std::vector<std::string>& arguments,
+                                   ModelOptions options) {
   AdapterLaunch launch;
-  begin(windowsDesktop(scenario));
+  begin(windowsDesktop(scenario), options);
   std::ostringstream output;
   {
     // As run_on_windows_desktop.cpp runs it, with the model behind both seams.

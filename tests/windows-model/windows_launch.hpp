@@ -8,6 +8,7 @@
 
 #include "platform/simulated/desktop.hpp"
 #include "platform/simulated/journal.hpp"
+#include "windows_model.hpp"
 
 namespace telmon::windows_model {
 
@@ -20,7 +21,8 @@ struct AdapterLaunch {
 };
 
 // `scenario` in the scenario files' facts; the model presents it as Windows has it.
-AdapterLaunch launchThroughAdapter(const simulated::Desktop& scenario, const std::vector<std::string>& arguments);
+AdapterLaunch launchThroughAdapter(const simulated::Desktop& scenario, const std::vector<std::string>& arguments,
+                                   ModelOptions options = {});
 
 // The launch through the adapter against one already run on the simulated
 // platform (its status, output and journal, without an exit line): "" when

@@ -22,7 +22,17 @@
 
 namespace telmon::windows_model {
 
-void begin(simulated::Desktop windowsDesktop);
+// What no scenario describes, for the model's own tests: Windows keeping the
+// keyboard focus from the element SetFocus was called on (the foreground
+// lock), values that are read-only, a user without a roaming folder.
+struct ModelOptions {
+  bool focusWithheld = false;
+  bool readOnlyValues = false;
+  bool noRoamingFolder = false;
+};
+
+void begin(simulated::Desktop windowsDesktop, ModelOptions options = {});
+const ModelOptions& modelOptions();
 simulated::DesktopSimulation& simulation();
 
 struct Outcome {
