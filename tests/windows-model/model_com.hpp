@@ -70,7 +70,10 @@ class ComObject : public Implementation, public ModelObject {
 #pragma GCC diagnostic pop
 
 // What a result code of the desktop is as an HRESULT of UI Automation.
-HRESULT hresultOf(platform::ResultCode code);
+// "Cannot complete" is an element no longer there (UIA_E_ELEMENTNOTAVAILABLE)
+// for a read or a write, and for an action (Invoke, Expand) a provider that did
+// not answer in time (UIA_E_TIMEOUT), which may still have acted.
+HRESULT hresultOf(platform::ResultCode code, bool action = false);
 
 // Hands `object` (+1, just made) out through `out`.
 template <class Interface>

@@ -205,6 +205,11 @@ void adapterDifferences(const std::string& examples) {
   endsWith(windows_model::launchThroughAdapter(closed, kArguments, noFolder), 1, kNoRoamingFolder,
            "no roaming folder");
 
+  windows_model::ModelOptions hung;
+  hung.namesTimeOut = true;
+  endsWith(windows_model::launchThroughAdapter(closed, kArguments, hung), 1, kResolveNotAnswering,
+           "Resolve not answering");
+
   // Executables compare without regard to case.
   simulated::Desktop upperCase = windows_model::windowsDesktop(closed);
   upperCase.runningApplications[1].bundleIdentifier = "RESOLVE.EXE";

@@ -83,10 +83,11 @@ void ModelObject::mustBeAlive(const char* method) const {
   if (references_ <= 0) contractBroken(name_ + "::" + method + " was called after its last Release");
 }
 
-HRESULT hresultOf(platform::ResultCode code) {
+HRESULT hresultOf(platform::ResultCode code, bool action) {
   switch (code) {
     case platform::kSuccess: return S_OK;
-    case platform::kCannotComplete: return platform::windows_desktop::kUiaTimeout;
+    case platform::kCannotComplete:
+      return action ? platform::windows_desktop::kUiaTimeout : platform::windows_desktop::kUiaElementNotAvailable;
     case -25202: return platform::windows_desktop::kUiaElementNotAvailable;  // an invalid element
     case -25205:                                                             // attribute unsupported
     case -25206: return platform::windows_desktop::kUiaNotSupported;        // action unsupported

@@ -33,7 +33,8 @@
 // answers S_OK with null for a pattern the element does not support;
 // GetElement E_INVALIDARG past the array's end; the bounding rectangle a
 // VT_R8 | VT_ARRAY of left, top, width, height; a read-only value's SetValue
-// UIA_E_INVALIDOPERATION; an element that did not answer in time UIA_E_TIMEOUT.
+// UIA_E_INVALIDOPERATION; an element no longer there UIA_E_ELEMENTNOTAVAILABLE;
+// an action whose provider did not answer in time UIA_E_TIMEOUT.
 
 #include <algorithm>
 #include <optional>
@@ -265,7 +266,7 @@ class InvokePattern final : public ComObject<IUIAutomationInvokePattern, IUIAuto
   explicit InvokePattern(std::string node) : ComObject("IUIAutomationInvokePattern " + node), node_(std::move(node)) {}
   HRESULT STDMETHODCALLTYPE Invoke() override {
     mustBeAlive("Invoke");
-    return hresultOf(simulation().performAction(node_, "AXPress"));
+    return hresultOf(simulation().performAction(node_, "AXPress"), true);
   }
 
  private:
@@ -279,7 +280,7 @@ class ExpandCollapsePattern final
       : ComObject("IUIAutomationExpandCollapsePattern " + node), node_(std::move(node)) {}
   HRESULT STDMETHODCALLTYPE Expand() override {
     mustBeAlive("Expand");
-    return hresultOf(simulation().performAction(node_, "AXPress"));
+    return hresultOf(simulation().performAction(node_, "AXPress"), true);
   }
   HRESULT STDMETHODCALLTYPE Collapse() override { unmodelledCall("IUIAutomationExpandCollapsePattern::Collapse"); }
   HRESULT STDMETHODCALLTYPE get_CurrentExpandCollapseState(enum ExpandCollapseState* retVal) override {
@@ -350,6 +351,7 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     if (retVal == nullptr) return E_POINTER;
     *retVal = nullptr;
     mustNotBeRoot("get_CurrentName");
+    if (modelOptions().namesTimeOut) return platform::windows_desktop::kUiaTimeout;
     const simulated::ProgrammedRead read = simulation().readAttribute(node_, "AXTitle");
     if (read.code != platform::kSuccess) return hresultOf(read.code);
     *retVal = allocate(textOf(read));

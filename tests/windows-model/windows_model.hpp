@@ -24,11 +24,13 @@ namespace telmon::windows_model {
 
 // What no scenario describes, for the model's own tests: Windows keeping the
 // keyboard focus from the element SetFocus was called on (the foreground
-// lock), values that are read-only, a user without a roaming folder.
+// lock), values that are read-only, a user without a roaming folder, a
+// Resolve that stops answering.
 struct ModelOptions {
   bool focusWithheld = false;
   bool readOnlyValues = false;
   bool noRoamingFolder = false;
+  bool namesTimeOut = false;  // get_CurrentName answers UIA_E_TIMEOUT
 };
 
 void begin(simulated::Desktop windowsDesktop, ModelOptions options = {});

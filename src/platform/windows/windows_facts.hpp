@@ -33,6 +33,10 @@ inline constexpr std::string_view kNoRoamingFolder =
     "Telmon Captions cannot find your Windows user's application data folder (AppData\\Roaming), where Resolve "
     "keeps its scripts. Sign in to Windows with your own user, then reopen Telmon Captions.";
 
+// A call of UI Automation on Resolve's interface timed out (UIA_E_TIMEOUT).
+inline constexpr std::string_view kResolveNotAnswering =
+    "DaVinci Resolve is not responding. Wait until it responds again, then reopen Telmon Captions.";
+
 // The Console's command line took UI Automation's focus request, but the
 // keyboard focus never arrived: Windows keeps it from a window that is not
 // in the foreground, and did not let the launcher bring Resolve there.

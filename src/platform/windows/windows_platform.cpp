@@ -39,6 +39,8 @@
 //   home, file exists      the roaming application data folder (FOLDERID_RoamingAppData);
 //                          GetFileAttributesW
 //   pause                  the thread's messages pumped until the whole interval has passed
+//   a call that times out  (UIA_E_TIMEOUT) ends the launch (DesktopFailure, Resolve not
+//                          answering), except an action's, which is "cannot complete"
 //   alert                  a MessageBoxW brought to the front
 //
 // Every COM object is held in a ComPtr, every BSTR/VARIANT/SAFEARRAY in its owner
@@ -65,6 +67,16 @@ constexpr std::uint16_t kReturnVirtualKey = 36;
 constexpr std::chrono::milliseconds kFocusPoll{10};
 
 RawAttributeRead failed(ResultCode code) { return {code, nullptr}; }
+
+// The answer of any call but an action's. UI Automation gives up on a
+// provider that does not answer (UIA_E_TIMEOUT) only after its transaction
+// timeout: a Resolve that does not answer a read will not answer the next
+// ones either, and each would cost the timeout again. An action may time
+// out and still have been performed (a menu's modal loop): resultOf.
+ResultCode answerOf(HRESULT result, ResultCode unsupported = kAttributeUnsupported) {
+  if (result == kUiaTimeout) throw DesktopFailure(std::string(kResolveNotAnswering));
+  return resultOf(result, unsupported);
+}
 
 // File names compare without regard to case on Windows (ASCII folding is
 // enough for the names compared here).
@@ -130,11 +142,23 @@ bool WindowsPlatform::isProcessTrusted() {
       if (FAILED(result)) automation_.reset();
     }
     if (automation_) {
+      boundTimeouts();
       if (FAILED(automation_->GetRootElement(root_.put()))) root_.reset();
       if (FAILED(automation_->get_ControlViewCondition(controlView_.put()))) controlView_.reset();
     }
   }
   return automation_ && root_ && controlView_;
+}
+
+// Windows 8 and later (IUIAutomation2): a Resolve that does not answer costs
+// seconds, not UI Automation's default of 20 s a call. Where the interface is
+// missing (Windows 7, the model) the defaults stay.
+void WindowsPlatform::boundTimeouts() {
+  ComPtr<IUIAutomation2> bounded;
+  if (SUCCEEDED(automation_->QueryInterface(IID_IUIAutomation2, reinterpret_cast<void**>(bounded.put()))) && bounded) {
+    static_cast<void>(bounded->put_ConnectionTimeout(static_cast<DWORD>(options_.connectionTimeout.count())));
+    static_cast<void>(bounded->put_TransactionTimeout(static_cast<DWORD>(options_.transactionTimeout.count())));
+  }
 }
 
 void WindowsPlatform::requireAutomation() {
@@ -169,13 +193,13 @@ RawAttributeRead WindowsPlatform::copyAttributeValue(RawRef raw, std::string_vie
   if (name == "AXTitle") {
     Bstr title;
     const HRESULT result = uia->get_CurrentName(title.put());
-    if (FAILED(result)) return failed(resultOf(result));
+    if (FAILED(result)) return failed(answerOf(result));
     return {kSuccess, store_.make(TextContent{toUtf8(title.view())})};
   }
   if (name == "AXRole") {
     CONTROLTYPEID controlType = 0;
     const HRESULT result = uia->get_CurrentControlType(&controlType);
-    if (FAILED(result)) return failed(resultOf(result));
+    if (FAILED(result)) return failed(answerOf(result));
     const Place place = element->place;
     return {kSuccess, store_.make(TextContent{launcherRole(controlType, place)})};
   }
@@ -201,10 +225,10 @@ RawRef WindowsPlatform::listOf(IUIAutomationElementArray* found, const ElementCo
 RawAttributeRead WindowsPlatform::readWindows(const ApplicationContent& application) {
   ComPtr<IUIAutomationCondition> condition;
   HRESULT result = automation_->CreateAndCondition(controlView_.get(), application.process.get(), condition.put());
-  if (FAILED(result)) return failed(resultOf(result));
+  if (FAILED(result)) return failed(answerOf(result));
   ComPtr<IUIAutomationElementArray> found;
   result = root_->FindAll(TreeScope_Children, condition.get(), found.put());
-  if (FAILED(result)) return failed(resultOf(result));
+  if (FAILED(result)) return failed(answerOf(result));
   const ElementContent parent{{}, application.pid, Place::TopLevel, false, {}};
   return {kSuccess, listOf(found.get(), parent, Place::TopLevel, true)};
 }
@@ -215,10 +239,10 @@ RawAttributeRead WindowsPlatform::readMenuBar(const ApplicationContent& applicat
   if (!menuBar) return failed(kFailure);
   ComPtr<IUIAutomationCondition> condition;
   HRESULT result = automation_->CreateAndCondition(application.process.get(), menuBar.get(), condition.put());
-  if (FAILED(result)) return failed(resultOf(result));
+  if (FAILED(result)) return failed(answerOf(result));
   ComPtr<IUIAutomationElement> found;
   result = root_->FindFirst(TreeScope_Descendants, condition.get(), found.put());
-  if (FAILED(result)) return failed(resultOf(result));
+  if (FAILED(result)) return failed(answerOf(result));
   if (!found) return failed(kNoValue);
   return {kSuccess, store_.make(ElementContent{std::move(found), application.pid, Place::Inner, true, {}})};
 }
@@ -226,7 +250,7 @@ RawAttributeRead WindowsPlatform::readMenuBar(const ApplicationContent& applicat
 RawAttributeRead WindowsPlatform::readChildren(const ElementContent& element) {
   ComPtr<IUIAutomationElementArray> found;
   const HRESULT result = element.element->FindAll(TreeScope_Children, controlView_.get(), found.put());
-  if (FAILED(result)) return failed(resultOf(result));
+  if (FAILED(result)) return failed(answerOf(result));
   return {kSuccess, listOf(found.get(), element, element.menuBar ? Place::MenuBarItem : Place::Inner, false)};
 }
 
@@ -234,18 +258,18 @@ RawAttributeRead WindowsPlatform::readValue(const ElementContent& element) {
   ComPtr<IUIAutomationValuePattern> pattern;
   HRESULT result = element.element->GetCurrentPatternAs(UIA_ValuePatternId, IID_IUIAutomationValuePattern,
                                                         reinterpret_cast<void**>(pattern.put()));
-  if (FAILED(result)) return failed(resultOf(result));
+  if (FAILED(result)) return failed(answerOf(result));
   if (!pattern) return failed(kAttributeUnsupported);
   Bstr value;
   result = pattern->get_CurrentValue(value.put());
-  if (FAILED(result)) return failed(resultOf(result));
+  if (FAILED(result)) return failed(answerOf(result));
   return {kSuccess, store_.make(TextContent{toUtf8(value.view())})};
 }
 
 RawAttributeRead WindowsPlatform::readSize(const ElementContent& element) {
   Variant rectangle;
   const HRESULT result = element.element->GetCurrentPropertyValue(UIA_BoundingRectanglePropertyId, rectangle.get());
-  if (FAILED(result)) return failed(resultOf(result));
+  if (FAILED(result)) return failed(answerOf(result));
   // VT_R8 | VT_ARRAY: left, top, width, height.
   if (V_VT(rectangle.get()) != (VT_R8 | VT_ARRAY) || V_ARRAY(rectangle.get()) == nullptr) return failed(kNoValue);
   SAFEARRAY* array = V_ARRAY(rectangle.get());
@@ -287,12 +311,12 @@ ResultCode WindowsPlatform::press(const ElementContent& element) {
   HRESULT result = element.element->GetCurrentPatternAs(UIA_ExpandCollapsePatternId,
                                                         __uuidof(IUIAutomationExpandCollapsePattern),
                                                         reinterpret_cast<void**>(expandCollapse.put()));
-  if (FAILED(result)) return resultOf(result, kActionUnsupported);
+  if (FAILED(result)) return answerOf(result, kActionUnsupported);
   if (expandCollapse) return resultOf(expandCollapse->Expand(), kActionUnsupported);
   ComPtr<IUIAutomationInvokePattern> invoke;
   result = element.element->GetCurrentPatternAs(UIA_InvokePatternId, __uuidof(IUIAutomationInvokePattern),
                                                 reinterpret_cast<void**>(invoke.put()));
-  if (FAILED(result)) return resultOf(result, kActionUnsupported);
+  if (FAILED(result)) return answerOf(result, kActionUnsupported);
   if (!invoke) return kActionUnsupported;
   return resultOf(invoke->Invoke(), kActionUnsupported);
 }
@@ -316,7 +340,7 @@ ResultCode WindowsPlatform::setAttributeTrue(RawRef raw, std::string_view name) 
 
 ResultCode WindowsPlatform::focus(const ElementContent& element) {
   const HRESULT result = element.element->SetFocus();
-  if (FAILED(result)) return resultOf(result);
+  if (FAILED(result)) return answerOf(result);
   // SetFocus can answer S_OK while Windows keeps the keyboard focus from a
   // window that is not in the foreground: the element itself tells.
   const auto end = std::chrono::steady_clock::now() + options_.focusWait;
@@ -342,7 +366,7 @@ ResultCode WindowsPlatform::writeValue(const ElementContent& element, std::strin
   ComPtr<IUIAutomationValuePattern> pattern;
   HRESULT result = element.element->GetCurrentPatternAs(UIA_ValuePatternId, IID_IUIAutomationValuePattern,
                                                         reinterpret_cast<void**>(pattern.put()));
-  if (FAILED(result)) return resultOf(result);
+  if (FAILED(result)) return answerOf(result);
   if (!pattern) return kAttributeUnsupported;
   BOOL readOnly = TRUE;
   if (FAILED(pattern->get_CurrentIsReadOnly(&readOnly)) || readOnly != FALSE) return kCannotComplete;
@@ -350,7 +374,7 @@ ResultCode WindowsPlatform::writeValue(const ElementContent& element, std::strin
   const Bstr value = Bstr::of(wide);
   if (!value.get()) return kFailure;
   result = pattern->SetValue(value.get());
-  if (FAILED(result)) return resultOf(result);
+  if (FAILED(result)) return answerOf(result);
   Bstr written;
   if (FAILED(pattern->get_CurrentValue(written.put())) || written.view() != wide) return kCannotComplete;
   return kSuccess;

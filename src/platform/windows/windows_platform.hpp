@@ -28,6 +28,10 @@ HRESULT createSystemAutomation(IUIAutomation** automation);
 struct WindowsPlatformOptions {
   // How long a focus request may take to show as the keyboard focus.
   std::chrono::milliseconds focusWait{500};
+  // UI Automation's timeouts for reaching Resolve and for one call
+  // (IUIAutomation2; Windows' defaults are 2 s and 20 s).
+  std::chrono::milliseconds connectionTimeout{2000};
+  std::chrono::milliseconds transactionTimeout{5000};
 };
 
 class WindowsPlatform final : public Platform {
@@ -79,6 +83,7 @@ class WindowsPlatform final : public Platform {
 
  private:
   void requireAutomation();
+  void boundTimeouts();
   ComPtr<IUIAutomationCondition> propertyCondition(PROPERTYID property, int value);
   RawAttributeRead readWindows(const ApplicationContent& application);
   RawAttributeRead readMenuBar(const ApplicationContent& application);
