@@ -4,7 +4,8 @@
 # launcher against the stand-in Resolve on headless desktops (with and without
 # a window manager), a Release build with the same warnings as errors, the
 # compile checks of the macOS adapter and of the core against libc++, and
-# bounded runs of both fuzzers (a fixed number of inputs each).
+# bounded runs of both fuzzers (a fixed number of inputs each), and the
+# Windows build, cross-built with MinGW-w64 and run under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Each step says how long it took, so that a slow one shows.
@@ -17,7 +18,8 @@ step() {
   libatspi2.0-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev \
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox \
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev \
-  dpkg-dev desktop-file-utils imagemagick mutter xwayland sway
+  dpkg-dev desktop-file-utils imagemagick mutter xwayland sway \
+  g++-mingw-w64-x86-64-posix wine64 googletest
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON \
   -DTELMON_E2E=ON -DTELMON_MACOS_MODEL=ON
 step cmake --build "$root/build-test" -j2
@@ -31,5 +33,8 @@ step "$root/scripts/check-libcxx-core.sh"
 step "$root/scripts/fuzz.sh"
 # The scenario loader fuzzed on its own: a fixed number of files.
 step "$root/scripts/fuzz-scenario.sh"
+# The Windows launcher, cross-built with MinGW, under Wine: compared with the
+# Linux launcher built above on the examples, its tests, the Win32 side.
+step "$root/scripts/check-windows.sh"
 # Last, so that its summary closes the output.
 ctest --test-dir "$root/build-test" -j2 --output-on-failure

@@ -10,8 +10,6 @@
 #include <functional>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "automation/sentences.hpp"
 #include "platform/linux/linux_facts.hpp"
 #include "platform/simulated/scenario_file.hpp"
@@ -242,15 +240,17 @@ TEST(Executable, ConsoleOpenExampleTouchesNoMenu) {
   EXPECT_THAT(run.standardError, Not(HasSubstr("AXPress")));
 }
 
+#ifndef _WIN32
 // Without a scenario the launcher drives the real desktop; with no display
 // at all there is none, and no alert can be shown: the sentence goes to
-// standard error.
+// standard error. (Linux only: a Windows session always has its desktop.)
 TEST(Executable, WithoutAScenarioOrADisplayTheSentenceGoesToStandardError) {
   const ProgramRun run = runExecutable(std::nullopt);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_EQ(run.standardError, std::string(platform::linux_desktop::kNoDisplay) + "\n");
 }
+#endif
 
 TEST(Executable, VersionProbePrintsOnlyTheVersionLine) {
   const ProgramRun run = runExecutable(std::nullopt, {"--check"});
@@ -260,7 +260,7 @@ TEST(Executable, VersionProbePrintsOnlyTheVersionLine) {
 
 TEST(Executable, MalformedScenarioIsOneLineAndStatusTwo) {
   const std::filesystem::path bad =
-      std::filesystem::path(::testing::TempDir()) / ("broken scenario " + std::to_string(::getpid()) + ".json");
+      std::filesystem::path(::testing::TempDir()) / ("broken scenario " + std::to_string(currentProcessId()) + ".json");
   std::ofstream(bad) << "{\"runningApplications\": [{\"pid\": \"4242\"}]}";
   const ProgramRun run = runExecutable(bad.string());
   EXPECT_EQ(run.status, 2);
@@ -310,7 +310,7 @@ class BadFileTest : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(BadFileTest, PrintsItsOneLineAndExitsTwo) {
   const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
-                                     ("bad-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()) + ".json");
+                                     ("bad-" + std::string(GetParam().name) + "-" + std::to_string(currentProcessId()) + ".json");
   std::ofstream(file, std::ios::binary) << GetParam().content;
   const ProgramRun run = runExecutable(file.string());
   EXPECT_EQ(run.status, 2);
@@ -396,7 +396,7 @@ TEST(ScenarioFile, AcceptsTheEdgesOfEveryRange) {
 // The version probe loads no scenario: no file can stop it.
 TEST(Executable, VersionProbeLoadsNoScenario) {
   const std::filesystem::path broken =
-      std::filesystem::path(::testing::TempDir()) / ("broken probe " + std::to_string(::getpid()) + ".json");
+      std::filesystem::path(::testing::TempDir()) / ("broken probe " + std::to_string(currentProcessId()) + ".json");
   std::ofstream(broken) << "{\"trusted\": tru";
   for (const std::string& scenario : {broken.string(), std::string("/nonexistent.json")}) {
     const ProgramRun run = runExecutable(scenario, {"--check"});

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "shell/desktop_runs.hpp"
+#include "shell/run_launcher.hpp"
+#include "shell/version.hpp"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv, argv + argc);

@@ -15,12 +15,17 @@ struct ProgramRun {
 
 // Runs `program` with exactly `arguments` (the first is its argv[0]) and the
 // test's environment, with TELMON_SIMULATED_DESKTOP naming `scenario` or,
-// without one, unset along with DISPLAY and WAYLAND_DISPLAY.
+// without one, unset (on Linux along with DISPLAY and WAYLAND_DISPLAY: no
+// desktop at all). On Windows the program's lines come back ending in "\n",
+// as on the other systems, rather than in its text streams' CR LF.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::optional<std::string>& scenario);
 
 // A file of the test's own in the test's temporary folder: its name holds the
 // process id, so that tests running side by side never share one.
 std::string temporaryFile(const std::string& stem);
+
+int currentProcessId();
+std::string readWholeFile(const std::string& path);
 
 }  // namespace telmon::testing

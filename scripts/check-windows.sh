@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Windows build, cross-built here with MinGW-w64 and run under Wine:
+# configures build-windows/ with cmake/toolchain-mingw-w64.cmake (Debug,
+# warnings as errors), builds it, and inside one Wine session
+# (scripts/wine-session.sh: Xvfb, a persistent wineserver) runs
+#  - the launcher's version probe (the line and status 0);
+#  - every example scenario through the Windows launcher, which must end with
+#    the same status, output and journal as the Linux launcher of the host
+#    build (TELMON_HOST_LAUNCHER, default build-test's, which scripts/test.sh
+#    builds first);
+#  - the Windows build's tests (ctest): the core's unit tests and the Win32
+#    side end to end.
+# Needs g++-mingw-w64-x86-64-posix, wine64, googletest (GoogleTest's sources)
+# and xvfb; installs nothing. Exits non-zero on the first failure.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-windows"
+host_launcher="${TELMON_HOST_LAUNCHER:-$root/build-test/telmon-captions-launcher}"
+
+fail() {
+  echo "Windows build check: FAILED: $*" >&2
+  exit 1
+}
+
+launcher="$build/telmon-captions-launcher.exe"
+# Wine's standard streams end lines with CR LF (text mode); the journals are compared line by line.
+unix_lines() { tr -d '\r'; }
+
+run_inside_session() {
+  local version
+  version="$("$root/scripts/wine-run.sh" "$launcher" --check | unix_lines)" || fail "--check exited with $?"
+  [[ "$version" == "Telmon Captions native launcher 1.2.1" ]] || fail "--check printed: $version"
+  echo "Windows launcher --check: $version"
+
+  local scenario name windows_status linux_status
+  local scratch="$build/example-runs"
+  mkdir -p "$scratch"
+  for scenario in "$root"/examples/*.json; do
+    name="$(basename "$scenario")"
+    windows_status=0
+    TELMON_SIMULATED_DESKTOP="$scenario" "$root/scripts/wine-run.sh" "$launcher" >"$scratch/windows.out" \
+      2>"$scratch/windows.err" || windows_status=$?
+    linux_status=0
+    TELMON_SIMULATED_DESKTOP="$scenario" "$host_launcher" >"$scratch/linux.out" 2>"$scratch/linux.err" ||
+      linux_status=$?
+    ((windows_status == linux_status)) || fail "$name: status $windows_status on Windows, $linux_status on Linux"
+    unix_lines <"$scratch/windows.out" | cmp -s - "$scratch/linux.out" || fail "$name: standard output differs"
+    unix_lines <"$scratch/windows.err" | diff -u "$scratch/linux.err" - >&2 || fail "$name: the journal differs"
+    echo "example $name: status $windows_status and journal as on Linux"
+  done
+
+  ctest --test-dir "$build" --output-on-failure -j2 || fail "the Windows build's tests"
+}
+
+if [[ "${1:-}" == --inside-session ]]; then
+  run_inside_session
+  exit 0
+fi
+[[ -x "$host_launcher" ]] || fail "no Linux launcher at $host_launcher to compare with (build it first, or set TELMON_HOST_LAUNCHER)"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Debug -DTELMON_WERROR=ON >/dev/null
+cmake --build "$build" -j2
+
+"$root/scripts/wine-session.sh" "${BASH_SOURCE[0]}" --inside-session
+echo "Windows build check: passed"
