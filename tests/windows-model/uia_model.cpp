@@ -7,7 +7,8 @@
 //   root FindAll(Children, control view AND
 //     that process)                             read <application> AXWindows
 //   root FindFirst(Descendants, that process
-//     AND ControlType = MenuBar)                read <application> AXMenuBar
+//     AND ControlType = MenuBar AND NOT
+//     AutomationId = "SystemMenuBar")          read <application> AXMenuBar
 //   element FindAll(Children, control view)     read <node> AXChildren
 //   get_CurrentName                             read <node> AXTitle
 //   get_CurrentControlType                      read <node> AXRole (the role's control type)
@@ -107,6 +108,8 @@ struct ConditionFacts {
   bool controlView = false;
   std::optional<std::string> application;  // the node of the process's application element
   std::optional<CONTROLTYPEID> controlType;
+  bool systemMenuBar = false;     // AutomationId "SystemMenuBar" (the scenarios have none)
+  bool notSystemMenuBar = false;  // the negation of that
 };
 
 class ModelCondition {
@@ -154,6 +157,32 @@ class PropertyCondition final
  private:
   PROPERTYID property_;
   VARIANT value_;
+  ConditionFacts facts_;
+};
+
+class NotCondition final
+    : public ComObject<UnmodelledIUIAutomationNotCondition, IUIAutomationNotCondition, IUIAutomationCondition>,
+      public ModelCondition {
+ public:
+  NotCondition(IUIAutomationCondition* child, ConditionFacts facts)
+      : ComObject("IUIAutomationNotCondition"), child_(child), facts_(std::move(facts)) {
+    child_->AddRef();
+  }
+  [[nodiscard]] const ConditionFacts& facts() const override { return facts_; }
+
+  HRESULT STDMETHODCALLTYPE GetChild(IUIAutomationCondition** condition) override {
+    mustBeAlive("GetChild");
+    if (condition == nullptr) return E_POINTER;
+    *condition = child_;
+    child_->AddRef();
+    return S_OK;
+  }
+
+ protected:
+  void lastReleased() override { child_->Release(); }
+
+ private:
+  IUIAutomationCondition* child_;
   ConditionFacts facts_;
 };
 
@@ -335,7 +364,7 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     const ConditionFacts* facts = factsOf(condition);
     if (facts == nullptr) return E_INVALIDARG;
     if (!root_ || scope != TreeScope_Descendants || !facts->application ||
-        facts->controlType != UIA_MenuBarControlTypeId) {
+        facts->controlType != UIA_MenuBarControlTypeId || !facts->notSystemMenuBar || facts->systemMenuBar) {
       contractBroken(name() + "::FindFirst with a scope and condition the model does not evaluate");
     }
     const simulated::ProgrammedRead read = simulation().readAttribute(*facts->application, "AXMenuBar");
@@ -506,6 +535,14 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
       } else {
         facts.controlType = V_I4(&value);
       }
+    } else if (propertyId == UIA_AutomationIdPropertyId) {
+      if (V_VT(&value) != VT_BSTR) return E_INVALIDARG;
+      const std::wstring_view identifier =
+          V_BSTR(&value) == nullptr ? std::wstring_view() : std::wstring_view(V_BSTR(&value), SysStringLen(V_BSTR(&value)));
+      if (identifier != L"SystemMenuBar") {
+        contractBroken("IUIAutomation::CreatePropertyCondition of an AutomationId the model does not evaluate");
+      }
+      facts.systemMenuBar = true;
     } else if (propertyId == kIsControlElement) {
       if (V_VT(&value) != VT_BOOL) return E_INVALIDARG;
       facts.controlView = V_BOOL(&value) != VARIANT_FALSE;
@@ -513,6 +550,23 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
       contractBroken("IUIAutomation::CreatePropertyCondition of a property the model does not evaluate");
     }
     *newCondition = new PropertyCondition(propertyId, value, std::move(facts));
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE CreateNotCondition(IUIAutomationCondition* condition,
+                                               IUIAutomationCondition** newCondition) override {
+    mustBeAlive("CreateNotCondition");
+    if (newCondition == nullptr) return E_POINTER;
+    *newCondition = nullptr;
+    if (condition == nullptr) return E_POINTER;
+    const ConditionFacts* child = factsOf(condition);
+    if (child == nullptr) return E_INVALIDARG;
+    if (!child->systemMenuBar || child->controlView || child->application || child->controlType) {
+      contractBroken("IUIAutomation::CreateNotCondition of a condition the model does not evaluate");
+    }
+    ConditionFacts facts;
+    facts.notSystemMenuBar = true;
+    *newCondition = new NotCondition(condition, std::move(facts));
     return S_OK;
   }
 
@@ -529,6 +583,8 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
     facts.controlView = facts.controlView || second->controlView;
     if (second->application) facts.application = second->application;
     if (second->controlType) facts.controlType = second->controlType;
+    facts.systemMenuBar = facts.systemMenuBar || second->systemMenuBar;
+    facts.notSystemMenuBar = facts.notSystemMenuBar || second->notSystemMenuBar;
     *newCondition = new AndCondition(condition1, condition2, std::move(facts));
     return S_OK;
   }

@@ -13,7 +13,9 @@
 //   AXWindows              the root's children in the control view of that process
 //                          (FindAll, TreeScope_Children, control view AND ProcessId)
 //   AXMenuBar              the first MenuBar control among the root's descendants of that
-//                          process (FindFirst, TreeScope_Descendants)
+//                          process, the title bars' system menu bars left out (FindFirst,
+//                          TreeScope_Descendants, ProcessId AND MenuBar AND NOT
+//                          AutomationId "SystemMenuBar")
 //   AXChildren             FindAll(TreeScope_Children, control view condition)
 //   AXRole                 the control type (CurrentControlType): Window → AXWindow, MenuBar →
 //                          AXMenuBar, MenuItem → AXMenuBarItem (a menu bar's item) /
@@ -235,10 +237,28 @@ RawAttributeRead WindowsPlatform::readWindows(const ApplicationContent& applicat
 
 RawAttributeRead WindowsPlatform::readMenuBar(const ApplicationContent& application) {
   // On Windows the menu bar belongs to a window: the process's first one.
+  // Every window with a title bar also has the system menu's bar (a MenuBar
+  // whose AutomationId is "SystemMenuBar", before the client area): not that.
   const ComPtr<IUIAutomationCondition> menuBar = propertyCondition(UIA_ControlTypePropertyId, UIA_MenuBarControlTypeId);
-  if (!menuBar) return failed(kFailure);
+  ComPtr<IUIAutomationCondition> systemMenuBar;
+  {
+    Variant identifier;
+    V_VT(identifier.get()) = VT_BSTR;
+    V_BSTR(identifier.get()) = SysAllocString(L"SystemMenuBar");  // VariantClear frees it
+    if (V_BSTR(identifier.get()) == nullptr ||
+        FAILED(automation_->CreatePropertyCondition(UIA_AutomationIdPropertyId, identifier.value(), systemMenuBar.put()))) {
+      systemMenuBar.reset();
+    }
+  }
+  if (!menuBar || !systemMenuBar) return failed(kFailure);
+  ComPtr<IUIAutomationCondition> notSystem;
+  HRESULT result = automation_->CreateNotCondition(systemMenuBar.get(), notSystem.put());
+  if (FAILED(result)) return failed(answerOf(result));
+  ComPtr<IUIAutomationCondition> ofProcess;
+  result = automation_->CreateAndCondition(application.process.get(), menuBar.get(), ofProcess.put());
+  if (FAILED(result)) return failed(answerOf(result));
   ComPtr<IUIAutomationCondition> condition;
-  HRESULT result = automation_->CreateAndCondition(application.process.get(), menuBar.get(), condition.put());
+  result = automation_->CreateAndCondition(ofProcess.get(), notSystem.get(), condition.put());
   if (FAILED(result)) return failed(answerOf(result));
   ComPtr<IUIAutomationElement> found;
   result = root_->FindFirst(TreeScope_Descendants, condition.get(), found.put());
