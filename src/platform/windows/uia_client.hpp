@@ -12,7 +12,9 @@
 // would shadow MinGW's own headers). With Microsoft's SDK these are its
 // UIAutomationClient.h and UIAutomationCore.h.
 //
-// Wine declares IUIAutomationInvokePattern and IUIAutomationExpandCollapsePattern
+// With Microsoft's SDK (TELMON_UIA_HEADERS=sdk) its UIAutomationClient.h is
+// included instead, complete. Wine declares IUIAutomationInvokePattern and
+// IUIAutomationExpandCollapsePattern
 // without methods or identifiers; they are completed below from Microsoft's
 // documentation (UIAutomationClient.h, "IUIAutomationInvokePattern interface",
 // "IUIAutomationExpandCollapsePattern interface"; methods in vtable order).
@@ -23,6 +25,7 @@
 
 #include <uiautomationclient.h>
 
+#ifdef TELMON_UIA_FROM_WINE
 // Neither header declares it (UIAutomationCore.h in the SDK; Microsoft,
 // "ExpandCollapseState enumeration").
 enum ExpandCollapseState {
@@ -52,6 +55,7 @@ IUIAutomationExpandCollapsePattern : public IUnknown {
 __CRT_UUID_DECL(IUIAutomationExpandCollapsePattern, 0x619be086, 0x1f4e, 0x4ee4, 0xba, 0xfa, 0x21, 0x01, 0x28, 0x73, 0x87,
                 0x30)
 #pragma GCC diagnostic pop
+#endif  // TELMON_UIA_FROM_WINE
 
 namespace telmon::platform::windows_desktop {
 
