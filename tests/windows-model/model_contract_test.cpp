@@ -224,9 +224,27 @@ void adapterDifferences(const std::string& examples) {
 
 }  // namespace
 
+// A client's mistakes the model must catch, each in a run of its own (it
+// aborts, naming the class): a second Release, a call after the last Release.
+int misuse(const std::string& examples, const std::string& kind) {
+  windows_model::begin(windows_model::windowsDesktop(example(examples, "console-open.json")));
+  IUIAutomation* automation = nullptr;
+  static_cast<void>(windows_model::createAutomation(&automation));
+  automation->Release();
+  if (kind == "--over-release") {
+    automation->Release();
+  } else {
+    IUIAutomationElement* root = nullptr;
+    static_cast<void>(automation->GetRootElement(&root));
+  }
+  std::cout << "Windows model: the misuse was not caught\n";
+  return 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3) return misuse(argv[1], argv[2]);
   if (argc != 2) {
-    std::cerr << "usage: telmon_windows_model_contract_test EXAMPLES_FOLDER\n";
+    std::cerr << "usage: telmon_windows_model_contract_test EXAMPLES_FOLDER [--over-release | --call-after-release]\n";
     return 2;
   }
   const std::string examples = argv[1];
