@@ -7,12 +7,14 @@
 //                          bundle URL has a main window, one without has none
 //   bringForward(main)     open-url <url>, and Windows lets it forward
 //   bringForward(window)   perform <node> AXRaise; forward when that succeeds
-//   pressReturn(pid)       post-key-event 36 down, then (once delivered) 36 up, to pid
+//   pressReturn(pid)       post-key-event 36 down, then (once delivered) 36 up, to pid; the
+//                          window it is given must be the focused control's (else abort)
 //   comeToFront, showAlert activate ignoring other apps, alert
 //   roamingAppDataFolder   home-directory; fileExists: file-exists; pumpMessagesFor: pause
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/windows/com_handles.hpp"
@@ -28,6 +30,24 @@ using platform::windows_desktop::WindowHandle;
 namespace {
 
 constexpr std::uint16_t kReturn = 36;
+
+// Whether `node` is `wanted` or has it among its descendants (the scenario's
+// children; a node met twice is looked at once).
+bool holds(const std::string& node, const std::string& wanted) {
+  if (wanted.empty()) return false;
+  const auto& nodes = simulation().desktop().nodes;
+  std::vector<std::string> pending{node};
+  std::set<std::string> seen;
+  while (!pending.empty()) {
+    const std::string current = std::move(pending.back());
+    pending.pop_back();
+    if (current == wanted) return true;
+    if (!seen.insert(current).second) continue;
+    const auto found = nodes.find(current);
+    if (found != nodes.end()) pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
+  }
+  return false;
+}
 
 class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
  public:
@@ -61,7 +81,13 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
     return simulation().performAction(target->node, "AXRaise") == platform::kSuccess;
   }
 
-  platform::ResultCode pressReturn(platform::ProcessId owner, WindowHandle) override {
+  platform::ResultCode pressReturn(platform::ProcessId owner, WindowHandle focused) override {
+    // Return goes to the window of the control that has the focus: its own,
+    // or the top-level window it is in.
+    const WindowTarget* target = windowTarget(focused);
+    if (target == nullptr || target->mainWindow || !holds(target->node, focusedNode())) {
+      contractBroken("Return was sent to a window that is not the focused control's");
+    }
     const platform::ResultCode down = simulation().postKeyEvent(owner, kReturn, true);
     if (down != platform::kSuccess) return down;
     return simulation().postKeyEvent(owner, kReturn, false);
