@@ -4,20 +4,21 @@
 //
 // Debian's MinGW headers carry UI Automation's identifiers (patterns,
 // properties, control types) but not the IUIAutomation* client interfaces.
-// Wine's development package has them, generated from its IDL: the build
-// links exactly two of its files, uiautomationclient.h and the
-// uiautomationcore.h it includes (whose enumerations MinGW's copy lacks), into
-// a folder of the build (src/platform/windows/CMakeLists.txt); nothing of
-// Wine's is copied here, and Wine's include folder is never on the path (it
-// would shadow MinGW's own headers). With Microsoft's SDK these are its
-// UIAutomationClient.h and UIAutomationCore.h.
+// Wine's development package has them, generated from its IDL: the cross
+// build links exactly two of its files, uiautomationclient.h and the
+// uiautomationcore.h it includes (whose enumerations MinGW's copy lacks),
+// into a folder of the build (src/platform/windows/CMakeLists.txt) and
+// defines TELMON_UIA_FROM_WINE; nothing of Wine's is copied here, and Wine's
+// include folder is never on the path (it would shadow MinGW's own headers).
+// Wine declares IUIAutomationInvokePattern and
+// IUIAutomationExpandCollapsePattern without methods or identifiers, and
+// ExpandCollapseState not at all: they are completed below from Microsoft's
+// documentation ("IUIAutomationInvokePattern interface",
+// "IUIAutomationExpandCollapsePattern interface", "ExpandCollapseState
+// enumeration"; methods in vtable order, IIDs as documented).
 //
 // With Microsoft's SDK (TELMON_UIA_HEADERS=sdk) its UIAutomationClient.h is
-// included instead, complete. Wine declares IUIAutomationInvokePattern and
-// IUIAutomationExpandCollapsePattern
-// without methods or identifiers; they are completed below from Microsoft's
-// documentation (UIAutomationClient.h, "IUIAutomationInvokePattern interface",
-// "IUIAutomationExpandCollapsePattern interface"; methods in vtable order).
+// included instead, complete.
 
 #include <windows.h>
 #include <ole2.h>
