@@ -17,6 +17,7 @@
 #include "platform/simulated/scenario_file.hpp"
 #include "platform/windows/com_handles.hpp"
 #include "platform/windows/windows_facts.hpp"
+#include "platform/windows/role_mapping.hpp"
 #include "platform/windows/windows_platform.hpp"
 #include "shell/run_launcher.hpp"
 #include "windows_launch.hpp"
@@ -170,6 +171,19 @@ void leakIsReported(const simulated::Desktop& consoleOpen) {
 
 // ---- The adapter where Windows differs
 
+void roles() {
+  using platform::windows_desktop::launcherRole;
+  using platform::windows_desktop::Place;
+  check(launcherRole(UIA_WindowControlTypeId, Place::TopLevel) == "AXWindow", "Window");
+  check(launcherRole(UIA_MenuBarControlTypeId, Place::Inner) == "AXMenuBar", "MenuBar");
+  check(launcherRole(UIA_MenuItemControlTypeId, Place::MenuBarItem) == "AXMenuBarItem", "a menu bar's MenuItem");
+  check(launcherRole(UIA_MenuItemControlTypeId, Place::Inner) == "AXMenuItem", "a menu's MenuItem");
+  check(launcherRole(UIA_MenuControlTypeId, Place::Inner) == "AXMenu", "Menu");
+  check(launcherRole(UIA_DocumentControlTypeId, Place::Inner) == "AXTextArea", "Document (multi-line text)");
+  check(launcherRole(UIA_EditControlTypeId, Place::Inner) == "AXTextField", "Edit (a line of text)");
+  check(launcherRole(UIA_CustomControlTypeId, Place::Inner) == "uia:50025", "any other control type by its number");
+}
+
 std::vector<std::string> kArguments{"C:\\Program Files\\Telmon Captions\\telmon-captions-launcher.exe"};
 
 void endsWith(const windows_model::AdapterLaunch& launch, int status, std::string_view sentence, const char* what) {
@@ -250,6 +264,7 @@ int main(int argc, char** argv) {
   const std::string examples = argv[1];
   comContracts(example(examples, "console-open.json"));
   leakIsReported(example(examples, "console-open.json"));
+  roles();
   adapterDifferences(examples);
   std::cout << (failures == 0 ? "Windows model: every contract holds\n" : "Windows model: contracts broken\n");
   return failures == 0 ? 0 : 1;
