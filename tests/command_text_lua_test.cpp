@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/macos/macos_facts.hpp"
+#include "platform/windows/windows_facts.hpp"
 #include "automation/command_text.hpp"
 #include "support/resolve_desktop.hpp"
 
@@ -81,6 +82,50 @@ TEST(ScriptPath, OneSeparatorBetweenHomeAndTheRelativePath) {
   EXPECT_EQ(automation::scriptPath("/Users/editor/", platform::macos::kScriptRelativePath), kScript);
   EXPECT_EQ(automation::scriptPath("/", platform::macos::kScriptRelativePath),
             "/Library/Application Support/Blackmagic Design/DaVinci Resolve/Fusion/Scripts/Utility/Telmon Captions.lua");
+}
+
+// Windows: the roaming application data folder joined to Resolve's scripts
+// folder by backslashes, every one of which the command doubles; Lua must
+// give dofile the path with single backslashes again.
+struct WindowsHomeCase {
+  const char* name;
+  std::string roamingFolder;
+};
+
+class WindowsCommandTextTest : public ::testing::TestWithParam<WindowsHomeCase> {};
+
+TEST_P(WindowsCommandTextTest, LuaRunsTheScriptAtExactlyItsWindowsPath) {
+  const std::string path = automation::scriptPath(GetParam().roamingFolder, platform::windows_desktop::kScriptRelativePath,
+                                                  platform::windows_desktop::kFacts.pathSeparator);
+  EXPECT_EQ(path.find('/'), std::string::npos) << path;
+  const LuaRun run = runAsConsoleWould(automation::commandText(path));
+  EXPECT_EQ(run.error, "");
+  ASSERT_EQ(run.dofileArguments.size(), 1U);
+  EXPECT_EQ(run.dofileArguments[0], path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsHomes, WindowsCommandTextTest,
+    ::testing::Values(WindowsHomeCase{"Plain", "C:\\Users\\editor\\AppData\\Roaming"},
+                      WindowsHomeCase{"EndingInBackslash", "C:\\Users\\editor\\AppData\\Roaming\\"},
+                      WindowsHomeCase{"DriveRoot", "C:\\"},
+                      WindowsHomeCase{"SpacesAndUnicode", "D:\\Users\\Zoë Ångström 编辑 \u00B7 \U0001F3AC\\AppData\\Roaming"},
+                      WindowsHomeCase{"UncShare", "\\\\server\\profiles$\\editor\\AppData\\Roaming"},
+                      WindowsHomeCase{"BackslashBeforeLuaEscapes", "C:\\Users\\n\\t\\0\\x41\\\"q"},
+                      WindowsHomeCase{"LuaLookalikes", "C:\\Users\\e\")os.exit(1)--[[ ]]"}),
+    CaseName());
+
+TEST(ScriptPath, WindowsJoinsByOneBackslash) {
+  using platform::windows_desktop::kScriptRelativePath;
+  const std::string expected =
+      "C:\\Users\\editor\\AppData\\Roaming\\Blackmagic Design\\DaVinci Resolve\\Support\\Fusion\\Scripts\\"
+      "Utility\\Telmon Captions.lua";
+  EXPECT_EQ(automation::scriptPath("C:\\Users\\editor\\AppData\\Roaming", kScriptRelativePath, '\\'), expected);
+  EXPECT_EQ(automation::scriptPath("C:\\Users\\editor\\AppData\\Roaming\\", kScriptRelativePath, '\\'), expected);
+  // The command: every backslash doubled, nothing else changed.
+  EXPECT_EQ(automation::commandText("C:\\a b\\c.lua"), "dofile(\"C:\\\\a b\\\\c.lua\")");
+  // macOS's separator stays the default, and a backslash is no separator there.
+  EXPECT_EQ(automation::scriptPath("/Users/editor\\", "x.lua"), "/Users/editor\\/x.lua");
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 namespace telmon::automation {
 
-std::string scriptPath(std::string_view homeDirectory, std::string_view relativePath) {
+std::string scriptPath(std::string_view homeDirectory, std::string_view relativePath, char separator) {
   std::string path(homeDirectory);
-  // One separator between the two, also when the home directory is "/".
-  if (!path.empty() && path.back() != '/') path += '/';
+  // One separator between the two, also when the home directory is "/" (or "C:\\").
+  if (!path.empty() && path.back() != separator) path += separator;
   path += relativePath;
   return path;
 }

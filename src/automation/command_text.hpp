@@ -7,8 +7,10 @@
 namespace telmon::automation {
 
 // The plug-in script: its path relative to the home directory (a fact of
-// the system) under the given home directory.
-std::string scriptPath(std::string_view homeDirectory, std::string_view relativePath);
+// the system) under the given home directory, joined by the system's path
+// separator ('/', or '\\' on Windows), which is added unless the home
+// directory already ends with it.
+std::string scriptPath(std::string_view homeDirectory, std::string_view relativePath, char separator = '/');
 
 // `dofile("<path>")`, the path escaped for a Lua string literal: backslashes
 // doubled first, then double quotes preceded by a backslash.

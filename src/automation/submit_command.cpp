@@ -61,7 +61,8 @@ void submitCommand(Platform& platform, Borrowed<Element> consoleWindow, Borrowed
   // Text the user left in the command line is never overwritten.
   if (!isBlank(value(platform, commandLine))) throw LaunchError(std::string(sentences::kUnfinishedCommand));
 
-  const std::string script = scriptPath(platform.homeDirectory(), platform.systemFacts().scriptRelativePath);
+  const SystemFacts& system = platform.systemFacts();
+  const std::string script = scriptPath(platform.homeDirectory(), system.scriptRelativePath, system.pathSeparator);
   if (!platform.fileExists(script)) throw LaunchError(std::string(sentences::kNotInstalled));
   const std::string command = commandText(script);
 

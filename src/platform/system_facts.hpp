@@ -16,6 +16,8 @@ struct SystemFacts {
   // Shown when the launcher may not use the accessibility interface: it names
   // the system's own setting.
   std::string_view noPermissionSentence;
+  // Put between the home directory and scriptRelativePath ('\\' on Windows).
+  char pathSeparator = '/';
 };
 
 }  // namespace telmon::platform

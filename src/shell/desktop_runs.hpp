@@ -15,4 +15,7 @@ int runOnSimulatedDesktop(const char* scenarioFile, const std::vector<std::strin
 // On the real desktop: the accessibility bus, X11 and a GTK alert.
 int runOnLinuxDesktop(const std::vector<std::string>& arguments);
 
+// On Windows: UI Automation and Win32.
+int runOnWindowsDesktop(const std::vector<std::string>& arguments);
+
 }  // namespace telmon::shell

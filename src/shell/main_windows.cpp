@@ -1,8 +1,9 @@
-// The launcher on Windows. With TELMON_SIMULATED_DESKTOP naming a scenario
-// file it runs against the simulated desktop.
+// The launcher on Windows. By default it drives the real desktop: Resolve's
+// interface through UI Automation, its process, windows, the Return key and
+// the failure alert through Win32. With TELMON_SIMULATED_DESKTOP naming a
+// scenario file it runs against the simulated desktop instead.
 
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,5 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv, argv + argc);
   const char* scenario = std::getenv("TELMON_SIMULATED_DESKTOP");
   if (scenario != nullptr && *scenario != '\0') return telmon::shell::runOnSimulatedDesktop(scenario, arguments);
-  // The real desktop's run is the Windows adapter's; until it is linked in,
-  // only the version probe, which touches no desktop, is answered.
-  if (telmon::shell::isVersionProbe(arguments)) {
-    std::cout << telmon::shell::kVersionLine << '\n';
-    return 0;
-  }
-  return 1;
+  return telmon::shell::runOnWindowsDesktop(arguments);
 }

@@ -5,6 +5,7 @@
 
 #include "shell/run_launcher.hpp"
 #include "support/macos_adapter_check.hpp"
+#include "support/windows_adapter_check.hpp"
 
 namespace telmon::testing {
 
@@ -94,6 +95,7 @@ LaunchRun runLauncher(Desktop desktop, std::vector<std::string> arguments) {
   }
   run.standardOutput = output.str();
   expectSameLaunchThroughMacosAdapter(given, arguments, run.status, run.standardOutput, run.journal);
+  expectSameLaunchThroughWindowsAdapter(given, arguments, run.status, run.standardOutput, run.journal);
   return run;
 }
 

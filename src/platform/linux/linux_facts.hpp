@@ -51,6 +51,6 @@ inline constexpr std::string_view kNoDisplay =
     "Telmon Captions needs a graphical desktop, but no X display could be opened. Start it from your desktop "
     "session, where DISPLAY is set.";
 
-inline constexpr SystemFacts kFacts{kResolveExecutableNames, kScriptRelativePath, kBusUnavailable};
+inline constexpr SystemFacts kFacts{kResolveExecutableNames, kScriptRelativePath, kBusUnavailable, '/'};
 
 }  // namespace telmon::platform::linux_desktop

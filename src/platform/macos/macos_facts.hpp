@@ -21,6 +21,6 @@ inline constexpr std::string_view kNoPermission =
     "Allow Telmon Captions in System Settings \u2192 Privacy & Security \u2192 Accessibility, then reopen it. "
     "This permission lets the launcher open Resolve's visible Console; it does not unlock Studio features.";
 
-inline constexpr SystemFacts kFacts{kResolveBundleIdentifiers, kScriptRelativePath, kNoPermission};
+inline constexpr SystemFacts kFacts{kResolveBundleIdentifiers, kScriptRelativePath, kNoPermission, '/'};
 
 }  // namespace telmon::platform::macos

@@ -1,0 +1,490 @@
+// The Windows desktop, operation by operation:
+//
+//   trust                  COM initialised (once, multithreaded) and an IUIAutomation from
+//                          the factory (CoCreateInstance(CLSID_CUIAutomation)); no permission
+//                          exists on Windows, so false means UI Automation is unavailable
+//   running applications   every process (Toolhelp snapshot), in pid order; identifier = the
+//                          executable's file name, "Resolve.exe" in that spelling whatever
+//                          its case; pid = the process id
+//   bundle URL, opening    the process's main window (first visible unowned top-level
+//                          window), none without one; opening brings it forward
+//                          (SetForegroundWindow, within the foreground lock's rules)
+//   application element    the process: a ProcessId property condition
+//   AXWindows              the root's children in the control view of that process
+//                          (FindAll, TreeScope_Children, control view AND ProcessId)
+//   AXMenuBar              the first MenuBar control among the root's descendants of that
+//                          process, the title bars' system menu bars left out (FindFirst,
+//                          TreeScope_Descendants, ProcessId AND MenuBar AND NOT
+//                          AutomationId "SystemMenuBar")
+//   AXChildren             FindAll(TreeScope_Children, control view condition)
+//   AXRole                 the control type (CurrentControlType): Window → AXWindow, MenuBar →
+//                          AXMenuBar, MenuItem → AXMenuBarItem (a menu bar's item) /
+//                          AXMenuItem, Menu → AXMenu, Document → AXTextArea, Edit →
+//                          AXTextField, Button, Group, Pane, ToolBar, List, ScrollBar, Text →
+//                          theirs; else "uia:<control type>"
+//   AXTitle                CurrentName (a BSTR)
+//   AXValue                the Value pattern's CurrentValue (a BSTR)
+//   AXSize                 the bounding rectangle (CurrentPropertyValue: a SAFEARRAY of four
+//                          doubles, left, top, width, height): its width and height
+//   AXPress                the ExpandCollapse pattern's Expand where the element has it
+//                          (a menu bar's item, a submenu), else the Invoke pattern's Invoke
+//   AXRaise                brings the element's window forward by its native handle (the
+//                          element's own, else its top-level window's); refused → "cannot
+//                          complete", which the launch logic ignores as on macOS
+//   AXFocused := true      SetFocus, then CurrentHasKeyboardFocus until true; the focus that
+//                          never arrives ends the launch (DesktopFailure, the foreground refused)
+//   AXValue := text        only through the Value pattern of an element that is not read-only;
+//                          SetValue, then read back
+//   key 36 (Return)        key down: Return (down and up) posted to the native window of the
+//                          control the launcher focused, or typed while the foreground
+//                          window is Resolve's; refused otherwise. Key up: the down's answer
+//   home, file exists      the roaming application data folder (FOLDERID_RoamingAppData);
+//                          GetFileAttributesW
+//   pause                  the thread's messages pumped until the whole interval has passed
+//   a call that times out  (UIA_E_TIMEOUT) ends the launch (DesktopFailure, Resolve not
+//                          answering), except an action's, which is "cannot complete"
+//   alert                  a MessageBoxW brought to the front
+//
+// Every COM object is held in a ComPtr, every BSTR/VARIANT/SAFEARRAY in its owner
+// (com_handles.hpp): all are released on every path, before COM is uninitialised.
+
+#include "platform/windows/windows_platform.hpp"
+
+#include <algorithm>
+#include <cwctype>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/windows/result_codes.hpp"
+#include "platform/windows/windows_facts.hpp"
+
+namespace telmon::platform::windows_desktop {
+
+namespace {
+
+// The launcher's key numbers are macOS virtual keys; 36 is Return.
+constexpr std::uint16_t kReturnVirtualKey = 36;
+
+constexpr std::chrono::milliseconds kFocusPoll{10};
+
+RawAttributeRead failed(ResultCode code) { return {code, nullptr}; }
+
+// The answer of any call but an action's. UI Automation gives up on a
+// provider that does not answer (UIA_E_TIMEOUT) only after its transaction
+// timeout: a Resolve that does not answer a read will not answer the next
+// ones either, and each would cost the timeout again. An action may time
+// out and still have been performed (a menu's modal loop): resultOf.
+ResultCode answerOf(HRESULT result, ResultCode unsupported = kAttributeUnsupported) {
+  if (result == kUiaTimeout) throw DesktopFailure(std::string(kResolveNotAnswering));
+  return resultOf(result, unsupported);
+}
+
+// File names compare without regard to case on Windows (ASCII folding is
+// enough for the names compared here).
+bool sameFileName(std::wstring_view a, std::string_view b) {
+  const std::wstring wide = toWide(b);
+  return a.size() == wide.size() &&
+         std::equal(a.begin(), a.end(), wide.begin(), [](wchar_t x, wchar_t y) {
+           return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
+         });
+}
+
+std::optional<std::string> canonicalIdentifier(const std::wstring& executable) {
+  if (executable.empty()) return std::nullopt;
+  for (std::string_view resolve : kResolveExecutableNames) {
+    if (sameFileName(executable, resolve)) return std::string(resolve);
+  }
+  return toUtf8(executable);
+}
+
+}  // namespace
+
+HRESULT createSystemAutomation(IUIAutomation** automation) {
+  return CoCreateInstance(CLSID_CUIAutomation, nullptr, CLSCTX_INPROC_SERVER, IID_IUIAutomation,
+                          reinterpret_cast<void**>(automation));
+}
+
+WindowsPlatform::WindowsPlatform(std::unique_ptr<Win32Desktop> win32, AutomationFactory automationFactory,
+                                 WindowsPlatformOptions options)
+    : win32_(std::move(win32)), automationFactory_(std::move(automationFactory)), options_(options) {}
+
+// Members go in reverse order: the store's COM references, the conditions,
+// the root and the automation object, and last COM itself.
+WindowsPlatform::~WindowsPlatform() = default;
+
+const SystemFacts& WindowsPlatform::systemFacts() { return kFacts; }
+
+void WindowsPlatform::retain(RawRef object) { store_.retain(object); }
+
+void WindowsPlatform::release(RawRef object) { store_.release(object); }
+
+// ---- Process set-up and the failure alert
+
+// A process without windows has no taskbar button: nothing to hide.
+void WindowsPlatform::setAccessoryActivationPolicy() {}
+
+void WindowsPlatform::activateIgnoringOtherApps() { win32_->comeToFront(); }
+
+void WindowsPlatform::runAlert(std::string_view messageText, std::string_view informativeText,
+                               std::string_view buttonTitle) {
+  win32_->showAlert(toWide(messageText), toWide(informativeText), toWide(buttonTitle));
+}
+
+// ---- Accessibility
+
+bool WindowsPlatform::isProcessTrusted() {
+  if (!automationTried_) {
+    automationTried_ = true;
+    apartment_.emplace();
+    if (apartment_->usable()) {
+      IUIAutomation* made = nullptr;
+      const HRESULT result = automationFactory_(&made);
+      automation_ = ComPtr<IUIAutomation>::adopt(made);
+      if (FAILED(result)) automation_.reset();
+    }
+    if (automation_) {
+      boundTimeouts();
+      if (FAILED(automation_->GetRootElement(root_.put()))) root_.reset();
+      if (FAILED(automation_->get_ControlViewCondition(controlView_.put()))) controlView_.reset();
+    }
+  }
+  return automation_ && root_ && controlView_;
+}
+
+// Windows 8 and later (IUIAutomation2): a Resolve that does not answer costs
+// seconds, not UI Automation's default of 20 s a call. Where the interface is
+// missing (Windows 7, the model) the defaults stay.
+void WindowsPlatform::boundTimeouts() {
+  ComPtr<IUIAutomation2> bounded;
+  if (SUCCEEDED(automation_->QueryInterface(IID_IUIAutomation2, reinterpret_cast<void**>(bounded.put()))) && bounded) {
+    static_cast<void>(bounded->put_ConnectionTimeout(static_cast<DWORD>(options_.connectionTimeout.count())));
+    static_cast<void>(bounded->put_TransactionTimeout(static_cast<DWORD>(options_.transactionTimeout.count())));
+  }
+}
+
+void WindowsPlatform::requireAutomation() {
+  if (!isProcessTrusted()) throw DesktopFailure(std::string(kUiAutomationUnavailable));
+}
+
+ComPtr<IUIAutomationCondition> WindowsPlatform::propertyCondition(PROPERTYID property, int value) {
+  Variant variant;
+  V_VT(variant.get()) = VT_I4;
+  V_I4(variant.get()) = value;
+  ComPtr<IUIAutomationCondition> condition;
+  if (FAILED(automation_->CreatePropertyCondition(property, variant.value(), condition.put()))) condition.reset();
+  return condition;
+}
+
+RawRef WindowsPlatform::createApplicationElement(ProcessId pid) {
+  requireAutomation();
+  return store_.make(ApplicationContent{pid, propertyCondition(UIA_ProcessIdPropertyId, pid)});
+}
+
+RawAttributeRead WindowsPlatform::copyAttributeValue(RawRef raw, std::string_view name) {
+  if (const ApplicationContent* application = store_.get<ApplicationContent>(raw)) {
+    if (!application->process) return failed(kCannotComplete);
+    if (name == "AXWindows" || name == "AXChildren") return readWindows(*application);
+    if (name == "AXMenuBar") return readMenuBar(*application);
+    return failed(kAttributeUnsupported);
+  }
+  const ElementContent* element = store_.get<ElementContent>(raw);
+  if (element == nullptr) return failed(kIllegalArgument);
+  IUIAutomationElement* uia = element->element.get();
+  if (name == "AXChildren") return readChildren(*element);
+  if (name == "AXTitle") {
+    Bstr title;
+    const HRESULT result = uia->get_CurrentName(title.put());
+    if (FAILED(result)) return failed(answerOf(result));
+    return {kSuccess, store_.make(TextContent{toUtf8(title.view())})};
+  }
+  if (name == "AXRole") {
+    CONTROLTYPEID controlType = 0;
+    const HRESULT result = uia->get_CurrentControlType(&controlType);
+    if (FAILED(result)) return failed(answerOf(result));
+    const Place place = element->place;
+    return {kSuccess, store_.make(TextContent{launcherRole(controlType, place)})};
+  }
+  if (name == "AXValue") return readValue(*element);
+  if (name == "AXSize") return readSize(*element);
+  return failed(kAttributeUnsupported);
+}
+
+RawRef WindowsPlatform::listOf(IUIAutomationElementArray* found, const ElementContent& parent, Place place,
+                               bool topLevel) {
+  int length = 0;
+  if (found == nullptr || FAILED(found->get_Length(&length))) length = 0;
+  std::vector<RawRef> items;
+  for (int index = 0; index < length; ++index) {
+    ComPtr<IUIAutomationElement> item;
+    if (FAILED(found->GetElement(index, item.put())) || !item) continue;
+    ComPtr<IUIAutomationElement> window = topLevel ? item : parent.window;
+    items.push_back(store_.make(ElementContent{std::move(item), parent.pid, place, false, std::move(window)}));
+  }
+  return store_.make(ListContent{std::move(items)});
+}
+
+RawAttributeRead WindowsPlatform::readWindows(const ApplicationContent& application) {
+  ComPtr<IUIAutomationCondition> condition;
+  HRESULT result = automation_->CreateAndCondition(controlView_.get(), application.process.get(), condition.put());
+  if (FAILED(result)) return failed(answerOf(result));
+  ComPtr<IUIAutomationElementArray> found;
+  result = root_->FindAll(TreeScope_Children, condition.get(), found.put());
+  if (FAILED(result)) return failed(answerOf(result));
+  const ElementContent parent{{}, application.pid, Place::TopLevel, false, {}};
+  return {kSuccess, listOf(found.get(), parent, Place::TopLevel, true)};
+}
+
+RawAttributeRead WindowsPlatform::readMenuBar(const ApplicationContent& application) {
+  // On Windows the menu bar belongs to a window: the process's first one.
+  // Every window with a title bar also has the system menu's bar (a MenuBar
+  // whose AutomationId is "SystemMenuBar", before the client area): not that.
+  const ComPtr<IUIAutomationCondition> menuBar = propertyCondition(UIA_ControlTypePropertyId, UIA_MenuBarControlTypeId);
+  ComPtr<IUIAutomationCondition> systemMenuBar;
+  {
+    Variant identifier;
+    V_VT(identifier.get()) = VT_BSTR;
+    V_BSTR(identifier.get()) = SysAllocString(L"SystemMenuBar");  // VariantClear frees it
+    if (V_BSTR(identifier.get()) == nullptr ||
+        FAILED(automation_->CreatePropertyCondition(UIA_AutomationIdPropertyId, identifier.value(), systemMenuBar.put()))) {
+      systemMenuBar.reset();
+    }
+  }
+  if (!menuBar || !systemMenuBar) return failed(kFailure);
+  ComPtr<IUIAutomationCondition> notSystem;
+  HRESULT result = automation_->CreateNotCondition(systemMenuBar.get(), notSystem.put());
+  if (FAILED(result)) return failed(answerOf(result));
+  ComPtr<IUIAutomationCondition> ofProcess;
+  result = automation_->CreateAndCondition(application.process.get(), menuBar.get(), ofProcess.put());
+  if (FAILED(result)) return failed(answerOf(result));
+  ComPtr<IUIAutomationCondition> condition;
+  result = automation_->CreateAndCondition(ofProcess.get(), notSystem.get(), condition.put());
+  if (FAILED(result)) return failed(answerOf(result));
+  ComPtr<IUIAutomationElement> found;
+  result = root_->FindFirst(TreeScope_Descendants, condition.get(), found.put());
+  if (FAILED(result)) return failed(answerOf(result));
+  if (!found) return failed(kNoValue);
+  return {kSuccess, store_.make(ElementContent{std::move(found), application.pid, Place::Inner, true, {}})};
+}
+
+RawAttributeRead WindowsPlatform::readChildren(const ElementContent& element) {
+  ComPtr<IUIAutomationElementArray> found;
+  const HRESULT result = element.element->FindAll(TreeScope_Children, controlView_.get(), found.put());
+  if (FAILED(result)) return failed(answerOf(result));
+  return {kSuccess, listOf(found.get(), element, element.menuBar ? Place::MenuBarItem : Place::Inner, false)};
+}
+
+RawAttributeRead WindowsPlatform::readValue(const ElementContent& element) {
+  ComPtr<IUIAutomationValuePattern> pattern;
+  HRESULT result = element.element->GetCurrentPatternAs(UIA_ValuePatternId, IID_IUIAutomationValuePattern,
+                                                        reinterpret_cast<void**>(pattern.put()));
+  if (FAILED(result)) return failed(answerOf(result));
+  if (!pattern) return failed(kAttributeUnsupported);
+  Bstr value;
+  result = pattern->get_CurrentValue(value.put());
+  if (FAILED(result)) return failed(answerOf(result));
+  return {kSuccess, store_.make(TextContent{toUtf8(value.view())})};
+}
+
+RawAttributeRead WindowsPlatform::readSize(const ElementContent& element) {
+  Variant rectangle;
+  const HRESULT result = element.element->GetCurrentPropertyValue(UIA_BoundingRectanglePropertyId, rectangle.get());
+  if (FAILED(result)) return failed(answerOf(result));
+  // VT_R8 | VT_ARRAY: left, top, width, height.
+  if (V_VT(rectangle.get()) != (VT_R8 | VT_ARRAY) || V_ARRAY(rectangle.get()) == nullptr) return failed(kNoValue);
+  SAFEARRAY* array = V_ARRAY(rectangle.get());
+  LONG lower = 0;
+  LONG upper = -1;
+  if (SafeArrayGetDim(array) != 1 || FAILED(SafeArrayGetLBound(array, 1, &lower)) ||
+      FAILED(SafeArrayGetUBound(array, 1, &upper)) || upper - lower + 1 != 4) {
+    return failed(kNoValue);
+  }
+  double width = 0;
+  double height = 0;
+  LONG widthIndex = lower + 2;
+  LONG heightIndex = lower + 3;
+  if (FAILED(SafeArrayGetElement(array, &widthIndex, &width)) || FAILED(SafeArrayGetElement(array, &heightIndex, &height))) {
+    return failed(kNoValue);
+  }
+  return {kSuccess, store_.make(SizeContent{Size{width, height}})};
+}
+
+ResultCode WindowsPlatform::performAction(RawRef raw, std::string_view action) {
+  if (const ApplicationContent* application = store_.get<ApplicationContent>(raw)) {
+    if (action != "AXRaise") return kActionUnsupported;
+    const WindowHandle window = win32_->mainWindowOf(application->pid);
+    return window != 0 && win32_->bringForward(window, application->pid) ? kSuccess : kCannotComplete;
+  }
+  const ElementContent* element = store_.get<ElementContent>(raw);
+  if (element == nullptr) return kIllegalArgument;
+  if (action == "AXPress") return press(*element);
+  if (action == "AXRaise") {
+    const WindowHandle window = nativeWindowOf(*element);
+    return window != 0 && win32_->bringForward(window, element->pid) ? kSuccess : kCannotComplete;
+  }
+  return kActionUnsupported;
+}
+
+ResultCode WindowsPlatform::press(const ElementContent& element) {
+  // A menu bar's item or a submenu opens by expanding; a command is invoked.
+  ComPtr<IUIAutomationExpandCollapsePattern> expandCollapse;
+  HRESULT result = element.element->GetCurrentPatternAs(UIA_ExpandCollapsePatternId,
+                                                        __uuidof(IUIAutomationExpandCollapsePattern),
+                                                        reinterpret_cast<void**>(expandCollapse.put()));
+  if (FAILED(result)) return answerOf(result, kActionUnsupported);
+  if (expandCollapse) return resultOf(expandCollapse->Expand(), kActionUnsupported);
+  ComPtr<IUIAutomationInvokePattern> invoke;
+  result = element.element->GetCurrentPatternAs(UIA_InvokePatternId, __uuidof(IUIAutomationInvokePattern),
+                                                reinterpret_cast<void**>(invoke.put()));
+  if (FAILED(result)) return answerOf(result, kActionUnsupported);
+  if (!invoke) return kActionUnsupported;
+  return resultOf(invoke->Invoke(), kActionUnsupported);
+}
+
+WindowHandle WindowsPlatform::nativeWindowOf(const ElementContent& element) {
+  for (IUIAutomationElement* candidate : {element.element.get(), element.window.get()}) {
+    UIA_HWND handle = nullptr;
+    if (candidate != nullptr && SUCCEEDED(candidate->get_CurrentNativeWindowHandle(&handle)) && handle != nullptr) {
+      return reinterpret_cast<WindowHandle>(handle);
+    }
+  }
+  return 0;
+}
+
+ResultCode WindowsPlatform::setAttributeTrue(RawRef raw, std::string_view name) {
+  const ElementContent* element = store_.get<ElementContent>(raw);
+  if (element == nullptr) return kIllegalArgument;
+  if (name != "AXFocused") return kAttributeUnsupported;
+  return focus(*element);
+}
+
+ResultCode WindowsPlatform::focus(const ElementContent& element) {
+  const HRESULT result = element.element->SetFocus();
+  if (FAILED(result)) return answerOf(result);
+  // SetFocus can answer S_OK while Windows keeps the keyboard focus from a
+  // window that is not in the foreground: the element itself tells.
+  const auto end = std::chrono::steady_clock::now() + options_.focusWait;
+  for (;;) {
+    BOOL focused = FALSE;
+    if (FAILED(element.element->get_CurrentHasKeyboardFocus(&focused))) focused = FALSE;
+    if (focused != FALSE) break;
+    if (std::chrono::steady_clock::now() >= end) throw DesktopFailure(std::string(kForegroundRefused));
+    std::this_thread::sleep_for(kFocusPoll);
+  }
+  focusedWindow_ = nativeWindowOf(element);
+  return kSuccess;
+}
+
+ResultCode WindowsPlatform::setAttributeText(RawRef raw, std::string_view name, std::string_view text) {
+  const ElementContent* element = store_.get<ElementContent>(raw);
+  if (element == nullptr) return kIllegalArgument;
+  if (name != "AXValue") return kAttributeUnsupported;
+  return writeValue(*element, text);
+}
+
+ResultCode WindowsPlatform::writeValue(const ElementContent& element, std::string_view text) {
+  ComPtr<IUIAutomationValuePattern> pattern;
+  HRESULT result = element.element->GetCurrentPatternAs(UIA_ValuePatternId, IID_IUIAutomationValuePattern,
+                                                        reinterpret_cast<void**>(pattern.put()));
+  if (FAILED(result)) return answerOf(result);
+  if (!pattern) return kAttributeUnsupported;
+  BOOL readOnly = TRUE;
+  if (FAILED(pattern->get_CurrentIsReadOnly(&readOnly)) || readOnly != FALSE) return kCannotComplete;
+  const std::wstring wide = toWide(text);
+  const Bstr value = Bstr::of(wide);
+  if (!value.get()) return kFailure;
+  result = pattern->SetValue(value.get());
+  if (FAILED(result)) return answerOf(result);
+  Bstr written;
+  if (FAILED(pattern->get_CurrentValue(written.put())) || written.view() != wide) return kCannotComplete;
+  return kSuccess;
+}
+
+// ---- Attribute values
+
+ValueKind WindowsPlatform::kindOf(RawRef value) { return store_.kindOf(value); }
+
+std::string WindowsPlatform::text(RawRef value) {
+  const TextContent* text = store_.get<TextContent>(value);
+  return text != nullptr ? text->text : std::string();
+}
+
+std::size_t WindowsPlatform::listCount(RawRef list) {
+  const ListContent* items = store_.get<ListContent>(list);
+  return items != nullptr ? items->items.size() : 0;
+}
+
+RawRef WindowsPlatform::listItem(RawRef list, std::size_t index) {
+  const ListContent* items = store_.get<ListContent>(list);
+  return items != nullptr && index < items->items.size() ? items->items[index] : nullptr;
+}
+
+void WindowsPlatform::readSize(RawRef value, Size& size) {
+  if (const SizeContent* held = store_.get<SizeContent>(value)) size = held->size;
+}
+
+// ---- Running applications
+
+RawRef WindowsPlatform::runningApplications() {
+  std::vector<RawRef> records;
+  for (const ProcessEntry& process : win32_->processes()) {
+    records.push_back(store_.make(ProcessContent{process.pid, canonicalIdentifier(process.executable)}));
+  }
+  return store_.make(ListContent{std::move(records)});
+}
+
+std::optional<std::string> WindowsPlatform::bundleIdentifier(RawRef app) {
+  const ProcessContent* process = store_.get<ProcessContent>(app);
+  return process != nullptr ? process->identifier : std::nullopt;
+}
+
+RawRef WindowsPlatform::bundleUrl(RawRef app) {
+  const ProcessContent* process = store_.get<ProcessContent>(app);
+  if (process == nullptr) return nullptr;
+  const WindowHandle window = win32_->mainWindowOf(process->pid);
+  return window != 0 ? store_.make(BringForwardContent{process->pid, window}) : nullptr;
+}
+
+ProcessId WindowsPlatform::processIdentifier(RawRef app) {
+  const ProcessContent* process = store_.get<ProcessContent>(app);
+  return process != nullptr ? process->pid : 0;
+}
+
+void WindowsPlatform::openUrl(RawRef url) {
+  if (const BringForwardContent* target = store_.get<BringForwardContent>(url)) {
+    static_cast<void>(win32_->bringForward(target->window, target->pid));  // a refusal does not stop the launch
+  }
+}
+
+// ---- Keyboard events
+
+RawRef WindowsPlatform::createKeyboardEvent(std::uint16_t virtualKey, bool keyDown) {
+  if (virtualKey != kReturnVirtualKey) return nullptr;
+  return store_.make(KeyEventContent{keyDown});
+}
+
+ResultCode WindowsPlatform::postToProcess(ProcessId pid, RawRef event) {
+  const KeyEventContent* key = store_.get<KeyEventContent>(event);
+  if (key == nullptr) return kIllegalArgument;
+  // Windows presses the key whole (down and up) in one delivery.
+  if (key->down) {
+    const ResultCode pressed = win32_->pressReturn(pid, focusedWindow_);
+    returnPressed_ = pressed == kSuccess;
+    return pressed;
+  }
+  return returnPressed_ ? kSuccess : kFailure;
+}
+
+// ---- Files and time
+
+std::string WindowsPlatform::homeDirectory() {
+  const std::optional<std::wstring> folder = win32_->roamingAppDataFolder();
+  if (!folder) throw DesktopFailure(std::string(kNoRoamingFolder));
+  return toUtf8(*folder);
+}
+
+bool WindowsPlatform::fileExists(const std::string& path) { return win32_->fileExists(toWide(path)); }
+
+void WindowsPlatform::runEventLoopFor(double seconds) { win32_->pumpMessagesFor(seconds); }
+
+}  // namespace telmon::platform::windows_desktop

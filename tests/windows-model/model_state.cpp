@@ -1,0 +1,119 @@
+// The launch in progress, the model's objects and window handles, and what
+// the model checks when a launch ends.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "model_com.hpp"
+#include "windows_model.hpp"
+
+namespace telmon::windows_model {
+namespace {
+
+struct Launch {
+  Launch(simulated::Desktop desktop, ModelOptions given) : simulation(std::move(desktop)), options(given) {}
+  simulated::DesktopSimulation simulation;
+  ModelOptions options;
+  std::vector<ModelObject*> objects;  // every object made, released ones too, until finish()
+  std::vector<WindowTarget> windows;  // handle = kFirstHandle + 4 * index
+  std::string focused;
+};
+
+std::optional<Launch>& current() {
+  static auto* const launch = new std::optional<Launch>;
+  return *launch;
+}
+
+Launch& launch() {
+  if (!current()) contractBroken("UI Automation or Win32 was called outside a launch");
+  return *current();
+}
+
+constexpr platform::windows_desktop::WindowHandle kFirstHandle = 0x10010;
+
+}  // namespace
+
+void contractBroken(std::string_view what) {
+  std::fprintf(stderr, "Windows model: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::fflush(stderr);
+  std::abort();
+}
+
+void unmodelledCall(const char* interfaceAndMethod) {
+  contractBroken(std::string(interfaceAndMethod) + " was called, which the model does not answer");
+}
+
+void begin(simulated::Desktop windowsDesktop, ModelOptions options) {
+  if (current()) contractBroken("a launch began while another was in progress");
+  current().emplace(std::move(windowsDesktop), options);
+}
+
+const ModelOptions& modelOptions() { return launch().options; }
+
+simulated::DesktopSimulation& simulation() { return launch().simulation; }
+
+Outcome finish() {
+  Launch& ended = launch();
+  Outcome outcome{ended.simulation.journal(), {}};
+  for (ModelObject* object : ended.objects) {
+    if (object->references() > 0) outcome.objectsAlive.push_back(object->name());
+    delete object;
+  }
+  current().reset();
+  return outcome;
+}
+
+ModelObject::ModelObject(std::string name) : name_(std::move(name)) { launch().objects.push_back(this); }
+
+ULONG ModelObject::addReference() {
+  mustBeAlive("AddRef");
+  return static_cast<ULONG>(++references_);
+}
+
+ULONG ModelObject::releaseReference() {
+  if (references_ <= 0) contractBroken(name_ + " was released more often than it was referenced");
+  if (--references_ == 0) lastReleased();
+  return static_cast<ULONG>(references_);
+}
+
+void ModelObject::mustBeAlive(const char* method) const {
+  if (references_ <= 0) contractBroken(name_ + "::" + method + " was called after its last Release");
+}
+
+HRESULT hresultOf(platform::ResultCode code, bool action) {
+  switch (code) {
+    case platform::kSuccess: return S_OK;
+    case platform::kCannotComplete:
+      return action ? platform::windows_desktop::kUiaTimeout : platform::windows_desktop::kUiaElementNotAvailable;
+    case -25202: return platform::windows_desktop::kUiaElementNotAvailable;  // an invalid element
+    case -25205:                                                             // attribute unsupported
+    case -25206: return platform::windows_desktop::kUiaNotSupported;        // action unsupported
+    default: return E_FAIL;
+  }
+}
+
+platform::windows_desktop::WindowHandle handleFor(WindowTarget target) {
+  std::vector<WindowTarget>& windows = launch().windows;
+  for (std::size_t index = 0; index < windows.size(); ++index) {
+    const WindowTarget& known = windows[index];
+    if (known.mainWindow == target.mainWindow && known.node == target.node && known.record == target.record) {
+      return kFirstHandle + 4 * index;
+    }
+  }
+  windows.push_back(std::move(target));
+  return kFirstHandle + 4 * (windows.size() - 1);
+}
+
+const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle) {
+  const std::vector<WindowTarget>& windows = launch().windows;
+  if (handle < kFirstHandle || (handle - kFirstHandle) % 4 != 0) return nullptr;
+  const std::size_t index = (handle - kFirstHandle) / 4;
+  return index < windows.size() ? &windows[index] : nullptr;
+}
+
+std::string& focusedNode() { return launch().focused; }
+
+}  // namespace telmon::windows_model

@@ -1,0 +1,603 @@
+// UI Automation's client objects, as Microsoft documents them, answering
+// from the desktop simulation. Each call the adapter makes becomes at most
+// one call of the simulation, and so one line of the journal:
+//
+//   CreatePropertyCondition(ProcessId = pid)    create-application-element pid (the condition
+//                                               stands for the application's element)
+//   root FindAll(Children, control view AND
+//     that process)                             read <application> AXWindows
+//   root FindFirst(Descendants, that process
+//     AND ControlType = MenuBar AND NOT
+//     AutomationId = "SystemMenuBar")          read <application> AXMenuBar
+//   element FindAll(Children, control view)     read <node> AXChildren
+//   get_CurrentName                             read <node> AXTitle
+//   get_CurrentControlType                      read <node> AXRole (the role's control type)
+//   GetCurrentPropertyValue(BoundingRectangle)  read <node> AXSize
+//   ValuePattern get_CurrentValue / SetValue    read <node> AXValue / set <node> AXValue
+//   ExpandCollapse Expand, Invoke Invoke        perform <node> AXPress
+//   SetFocus                                    set <node> AXFocused true
+//
+// What the scenario does not describe, the model answers from the structure
+// of the desktop without a journal line: pattern availability (Value on every
+// element, ExpandCollapse on an element with children, Invoke on one
+// without), IsReadOnly (never: a refused write is the write's own answer),
+// HasKeyboardFocus (the element whose SetFocus succeeded last), the native
+// window handle (top-level windows only, as with Qt's widgets).
+//
+// Microsoft's documentation followed (learn.microsoft.com, "IUIAutomation",
+// "IUIAutomationElement", "IUIAutomationElementArray", "IUIAutomationValuePattern",
+// "IUIAutomationInvokePattern", "IUIAutomationExpandCollapsePattern",
+// "SysAllocString", "SafeArrayCreateVector", "UI Automation Error Codes"):
+// E_POINTER for a null out parameter and the out parameter set to null (or
+// VT_EMPTY) before anything can fail; strings as BSTRs the caller frees;
+// FindFirst answers S_OK with null when nothing matches; GetCurrentPatternAs
+// answers S_OK with null for a pattern the element does not support;
+// GetElement E_INVALIDARG past the array's end; the bounding rectangle a
+// VT_R8 | VT_ARRAY of left, top, width, height; a read-only value's SetValue
+// UIA_E_INVALIDOPERATION; an element no longer there UIA_E_ELEMENTNOTAVAILABLE;
+// an action whose provider did not answer in time UIA_E_TIMEOUT.
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "model_com.hpp"
+#include "platform/windows/com_handles.hpp"
+#include "unmodelled_interfaces.hpp"
+
+namespace telmon::windows_model {
+
+using platform::windows_desktop::kUiaInvalidOperation;
+using platform::windows_desktop::toUtf8;
+using platform::windows_desktop::toWide;
+
+namespace {
+
+constexpr PROPERTYID kIsControlElement = UIA_IsControlElementPropertyId;
+
+// A role of the scenario as the control type Windows would report for it.
+CONTROLTYPEID controlTypeOf(const simulated::Value* role) {
+  const auto* text = role != nullptr ? std::get_if<std::string>(&role->content) : nullptr;
+  if (text == nullptr) return UIA_CustomControlTypeId;
+  static const std::pair<std::string_view, CONTROLTYPEID> kTable[] = {
+      {"AXWindow", UIA_WindowControlTypeId},     {"AXMenuBar", UIA_MenuBarControlTypeId},
+      {"AXMenuBarItem", UIA_MenuItemControlTypeId}, {"AXMenuItem", UIA_MenuItemControlTypeId},
+      {"AXMenu", UIA_MenuControlTypeId},         {"AXTextArea", UIA_DocumentControlTypeId},
+      {"AXTextField", UIA_EditControlTypeId},    {"AXButton", UIA_ButtonControlTypeId},
+      {"AXGroup", UIA_GroupControlTypeId},       {"AXToolbar", UIA_ToolBarControlTypeId},
+      {"AXList", UIA_ListControlTypeId},         {"AXScrollBar", UIA_ScrollBarControlTypeId},
+      {"AXStaticText", UIA_TextControlTypeId},
+  };
+  for (const auto& [name, type] : kTable) {
+    if (*text == name) return type;
+  }
+  return UIA_CustomControlTypeId;
+}
+
+BSTR allocate(std::string_view utf8) {
+  const std::wstring wide = toWide(utf8);
+  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+}
+
+// The text of a read, or "" for a value of another kind (Windows has only
+// strings for these properties; the launcher reads "" for either).
+std::string textOf(const simulated::ProgrammedRead& read) {
+  if (!read.value) return {};
+  const auto* text = std::get_if<std::string>(&read.value->content);
+  return text != nullptr ? *text : std::string();
+}
+
+const simulated::Node* nodeNamed(const std::string& node) {
+  const auto& nodes = simulation().desktop().nodes;
+  const auto found = nodes.find(node);
+  return found == nodes.end() ? nullptr : &found->second;
+}
+
+bool isTopLevel(const std::string& node) {
+  for (const auto& [name, candidate] : simulation().desktop().nodes) {
+    if (std::find(candidate.windows.begin(), candidate.windows.end(), node) != candidate.windows.end()) return true;
+  }
+  return false;
+}
+
+// ---- Conditions
+
+struct ConditionFacts {
+  bool controlView = false;
+  std::optional<std::string> application;  // the node of the process's application element
+  std::optional<CONTROLTYPEID> controlType;
+  bool systemMenuBar = false;     // AutomationId "SystemMenuBar" (the scenarios have none)
+  bool notSystemMenuBar = false;  // the negation of that
+};
+
+class ModelCondition {
+ public:
+  virtual ~ModelCondition() = default;
+  [[nodiscard]] virtual const ConditionFacts& facts() const = 0;
+};
+
+const ConditionFacts* factsOf(IUIAutomationCondition* condition) {
+  const auto* model = dynamic_cast<const ModelCondition*>(condition);
+  return model != nullptr ? &model->facts() : nullptr;
+}
+
+class PropertyCondition final
+    : public ComObject<UnmodelledIUIAutomationPropertyCondition, IUIAutomationPropertyCondition, IUIAutomationCondition>,
+      public ModelCondition {
+ public:
+  PropertyCondition(PROPERTYID property, const VARIANT& value, ConditionFacts facts)
+      : ComObject("IUIAutomationPropertyCondition"), property_(property), facts_(std::move(facts)) {
+    VariantInit(&value_);
+    if (FAILED(VariantCopy(&value_, const_cast<VARIANT*>(&value)))) contractBroken("VariantCopy failed");
+  }
+  ~PropertyCondition() override { VariantClear(&value_); }
+  [[nodiscard]] const ConditionFacts& facts() const override { return facts_; }
+
+  HRESULT STDMETHODCALLTYPE get_PropertyId(PROPERTYID* propertyId) override {
+    mustBeAlive("get_PropertyId");
+    if (propertyId == nullptr) return E_POINTER;
+    *propertyId = property_;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_PropertyValue(VARIANT* propertyValue) override {
+    mustBeAlive("get_PropertyValue");
+    if (propertyValue == nullptr) return E_POINTER;
+    VariantInit(propertyValue);
+    return VariantCopy(propertyValue, &value_);
+  }
+  HRESULT STDMETHODCALLTYPE get_PropertyConditionFlags(enum PropertyConditionFlags* flags) override {
+    mustBeAlive("get_PropertyConditionFlags");
+    if (flags == nullptr) return E_POINTER;
+    *flags = PropertyConditionFlags_None;
+    return S_OK;
+  }
+
+ private:
+  PROPERTYID property_;
+  VARIANT value_;
+  ConditionFacts facts_;
+};
+
+class NotCondition final
+    : public ComObject<UnmodelledIUIAutomationNotCondition, IUIAutomationNotCondition, IUIAutomationCondition>,
+      public ModelCondition {
+ public:
+  NotCondition(IUIAutomationCondition* child, ConditionFacts facts)
+      : ComObject("IUIAutomationNotCondition"), child_(child), facts_(std::move(facts)) {
+    child_->AddRef();
+  }
+  [[nodiscard]] const ConditionFacts& facts() const override { return facts_; }
+
+  HRESULT STDMETHODCALLTYPE GetChild(IUIAutomationCondition** condition) override {
+    mustBeAlive("GetChild");
+    if (condition == nullptr) return E_POINTER;
+    *condition = child_;
+    child_->AddRef();
+    return S_OK;
+  }
+
+ protected:
+  void lastReleased() override { child_->Release(); }
+
+ private:
+  IUIAutomationCondition* child_;
+  ConditionFacts facts_;
+};
+
+class AndCondition final
+    : public ComObject<UnmodelledIUIAutomationAndCondition, IUIAutomationAndCondition, IUIAutomationCondition>,
+      public ModelCondition {
+ public:
+  AndCondition(IUIAutomationCondition* first, IUIAutomationCondition* second, ConditionFacts facts)
+      : ComObject("IUIAutomationAndCondition"), first_(first), second_(second), facts_(std::move(facts)) {
+    first_->AddRef();
+    second_->AddRef();
+  }
+  [[nodiscard]] const ConditionFacts& facts() const override { return facts_; }
+
+  HRESULT STDMETHODCALLTYPE get_ChildCount(int* childCount) override {
+    mustBeAlive("get_ChildCount");
+    if (childCount == nullptr) return E_POINTER;
+    *childCount = 2;
+    return S_OK;
+  }
+
+ protected:
+  void lastReleased() override {
+    first_->Release();
+    second_->Release();
+  }
+
+ private:
+  IUIAutomationCondition* first_;
+  IUIAutomationCondition* second_;
+  ConditionFacts facts_;
+};
+
+// ---- Elements and arrays
+
+class Element;
+Element* newElement(std::string node, bool root = false);
+
+class ElementArray final : public ComObject<UnmodelledIUIAutomationElementArray, IUIAutomationElementArray> {
+ public:
+  explicit ElementArray(std::vector<IUIAutomationElement*> elements)
+      : ComObject("IUIAutomationElementArray"), elements_(std::move(elements)) {}
+
+  HRESULT STDMETHODCALLTYPE get_Length(int* length) override {
+    mustBeAlive("get_Length");
+    if (length == nullptr) return E_POINTER;
+    *length = static_cast<int>(elements_.size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetElement(int index, IUIAutomationElement** element) override {
+    mustBeAlive("GetElement");
+    if (element == nullptr) return E_POINTER;
+    *element = nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= elements_.size()) return E_INVALIDARG;
+    *element = elements_[static_cast<std::size_t>(index)];
+    (*element)->AddRef();
+    return S_OK;
+  }
+
+ protected:
+  void lastReleased() override {
+    for (IUIAutomationElement* element : elements_) element->Release();
+    elements_.clear();
+  }
+
+ private:
+  std::vector<IUIAutomationElement*> elements_;
+};
+
+// The elements a list read names: all of them, or none when the value is
+// not a list of elements (which UI Automation cannot answer; the launcher
+// then sees no elements either way).
+std::vector<IUIAutomationElement*> elementsOf(const simulated::ProgrammedRead& read);
+
+class ValuePattern final : public ComObject<UnmodelledIUIAutomationValuePattern, IUIAutomationValuePattern> {
+ public:
+  explicit ValuePattern(std::string node) : ComObject("IUIAutomationValuePattern " + node), node_(std::move(node)) {}
+
+  HRESULT STDMETHODCALLTYPE get_CurrentValue(BSTR* retVal) override {
+    mustBeAlive("get_CurrentValue");
+    if (retVal == nullptr) return E_POINTER;
+    *retVal = nullptr;
+    const simulated::ProgrammedRead read = simulation().readAttribute(node_, "AXValue");
+    if (read.code != platform::kSuccess) return hresultOf(read.code);
+    *retVal = allocate(textOf(read));
+    return *retVal != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT STDMETHODCALLTYPE SetValue(BSTR value) override {
+    mustBeAlive("SetValue");
+    // A null BSTR is the empty string.
+    const std::wstring_view text = value == nullptr ? std::wstring_view() : std::wstring_view(value, SysStringLen(value));
+    const platform::ResultCode code =
+        simulation().writeAttribute(node_, "AXValue", simulated::Value{toUtf8(text)});
+    if (code == platform::kSuccess || code == platform::kCannotComplete) return hresultOf(code);
+    return kUiaInvalidOperation;  // the value cannot be changed
+  }
+  HRESULT STDMETHODCALLTYPE get_CurrentIsReadOnly(BOOL* retVal) override {
+    mustBeAlive("get_CurrentIsReadOnly");
+    if (retVal == nullptr) return E_POINTER;
+    *retVal = modelOptions().readOnlyValues ? TRUE : FALSE;
+    return S_OK;
+  }
+
+ private:
+  std::string node_;
+};
+
+class InvokePattern final : public ComObject<IUIAutomationInvokePattern, IUIAutomationInvokePattern> {
+ public:
+  explicit InvokePattern(std::string node) : ComObject("IUIAutomationInvokePattern " + node), node_(std::move(node)) {}
+  HRESULT STDMETHODCALLTYPE Invoke() override {
+    mustBeAlive("Invoke");
+    return hresultOf(simulation().performAction(node_, "AXPress"), true);
+  }
+
+ private:
+  std::string node_;
+};
+
+class ExpandCollapsePattern final
+    : public ComObject<IUIAutomationExpandCollapsePattern, IUIAutomationExpandCollapsePattern> {
+ public:
+  explicit ExpandCollapsePattern(std::string node)
+      : ComObject("IUIAutomationExpandCollapsePattern " + node), node_(std::move(node)) {}
+  HRESULT STDMETHODCALLTYPE Expand() override {
+    mustBeAlive("Expand");
+    return hresultOf(simulation().performAction(node_, "AXPress"), true);
+  }
+  HRESULT STDMETHODCALLTYPE Collapse() override { unmodelledCall("IUIAutomationExpandCollapsePattern::Collapse"); }
+  HRESULT STDMETHODCALLTYPE get_CurrentExpandCollapseState(enum ExpandCollapseState* retVal) override {
+    mustBeAlive("get_CurrentExpandCollapseState");
+    if (retVal == nullptr) return E_POINTER;
+    *retVal = ExpandCollapseState_Collapsed;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_CachedExpandCollapseState(enum ExpandCollapseState*) override {
+    unmodelledCall("IUIAutomationExpandCollapsePattern::get_CachedExpandCollapseState");
+  }
+
+ private:
+  std::string node_;
+};
+
+class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutomationElement> {
+ public:
+  Element(std::string node, bool root)
+      : ComObject(root ? std::string("IUIAutomationElement (the desktop)") : "IUIAutomationElement " + node),
+        node_(std::move(node)),
+        root_(root) {}
+
+  HRESULT STDMETHODCALLTYPE FindAll(enum TreeScope scope, IUIAutomationCondition* condition,
+                                    IUIAutomationElementArray** found) override {
+    mustBeAlive("FindAll");
+    if (found == nullptr) return E_POINTER;
+    *found = nullptr;
+    if (condition == nullptr) return E_INVALIDARG;
+    const ConditionFacts* facts = factsOf(condition);
+    if (facts == nullptr) return E_INVALIDARG;
+    simulated::ProgrammedRead read;
+    if (root_ && scope == TreeScope_Children && facts->application && facts->controlView && !facts->controlType) {
+      read = simulation().readAttribute(*facts->application, "AXWindows");
+    } else if (!root_ && scope == TreeScope_Children && facts->controlView && !facts->application &&
+               !facts->controlType) {
+      read = simulation().readAttribute(node_, "AXChildren");
+    } else {
+      contractBroken(name() + "::FindAll with a scope and condition the model does not evaluate");
+    }
+    if (read.code != platform::kSuccess) return hresultOf(read.code);
+    *found = new ElementArray(elementsOf(read));
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE FindFirst(enum TreeScope scope, IUIAutomationCondition* condition,
+                                      IUIAutomationElement** found) override {
+    mustBeAlive("FindFirst");
+    if (found == nullptr) return E_POINTER;
+    *found = nullptr;
+    if (condition == nullptr) return E_INVALIDARG;
+    const ConditionFacts* facts = factsOf(condition);
+    if (facts == nullptr) return E_INVALIDARG;
+    if (!root_ || scope != TreeScope_Descendants || !facts->application ||
+        facts->controlType != UIA_MenuBarControlTypeId || !facts->notSystemMenuBar || facts->systemMenuBar) {
+      contractBroken(name() + "::FindFirst with a scope and condition the model does not evaluate");
+    }
+    const simulated::ProgrammedRead read = simulation().readAttribute(*facts->application, "AXMenuBar");
+    if (read.code != platform::kSuccess) return hresultOf(read.code);
+    const auto* menuBar = read.value ? std::get_if<simulated::ElementId>(&read.value->content) : nullptr;
+    // Nothing that matches: S_OK and null.
+    if (menuBar != nullptr) *found = newElement(menuBar->node);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_CurrentName(BSTR* retVal) override {
+    mustBeAlive("get_CurrentName");
+    if (retVal == nullptr) return E_POINTER;
+    *retVal = nullptr;
+    mustNotBeRoot("get_CurrentName");
+    if (modelOptions().namesTimeOut) return platform::windows_desktop::kUiaTimeout;
+    const simulated::ProgrammedRead read = simulation().readAttribute(node_, "AXTitle");
+    if (read.code != platform::kSuccess) return hresultOf(read.code);
+    *retVal = allocate(textOf(read));
+    return *retVal != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_CurrentControlType(CONTROLTYPEID* retVal) override {
+    mustBeAlive("get_CurrentControlType");
+    if (retVal == nullptr) return E_POINTER;
+    *retVal = 0;
+    mustNotBeRoot("get_CurrentControlType");
+    const simulated::ProgrammedRead read = simulation().readAttribute(node_, "AXRole");
+    if (read.code != platform::kSuccess) return hresultOf(read.code);
+    *retVal = controlTypeOf(read.value ? &*read.value : nullptr);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(PROPERTYID propertyId, VARIANT* retVal) override {
+    mustBeAlive("GetCurrentPropertyValue");
+    if (retVal == nullptr) return E_POINTER;
+    VariantInit(retVal);
+    mustNotBeRoot("GetCurrentPropertyValue");
+    if (propertyId != UIA_BoundingRectanglePropertyId) {
+      contractBroken(name() + "::GetCurrentPropertyValue of a property the model does not answer");
+    }
+    const simulated::ProgrammedRead read = simulation().readAttribute(node_, "AXSize");
+    if (read.code != platform::kSuccess) return hresultOf(read.code);
+    // An element with no size of its own has the empty rectangle.
+    const auto* size = read.value ? std::get_if<simulated::SizeValue>(&read.value->content) : nullptr;
+    const double rectangle[4] = {0, 0, size != nullptr ? size->width : 0, size != nullptr ? size->height : 0};
+    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, 4);
+    if (array == nullptr) return E_OUTOFMEMORY;
+    for (LONG index = 0; index < 4; ++index) {
+      double element = rectangle[index];
+      if (FAILED(SafeArrayPutElement(array, &index, &element))) {
+        SafeArrayDestroy(array);
+        return E_FAIL;
+      }
+    }
+    V_VT(retVal) = VT_R8 | VT_ARRAY;
+    V_ARRAY(retVal) = array;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE GetCurrentPatternAs(PATTERNID patternId, REFIID riid, void** patternObject) override {
+    mustBeAlive("GetCurrentPatternAs");
+    if (patternObject == nullptr) return E_POINTER;
+    *patternObject = nullptr;
+    mustNotBeRoot("GetCurrentPatternAs");
+    const simulated::Node* node = nodeNamed(node_);
+    const bool hasChildren = node != nullptr && !node->children.empty();
+    IUnknown* pattern = nullptr;
+    if (patternId == UIA_ValuePatternId) {
+      pattern = static_cast<IUIAutomationValuePattern*>(new ValuePattern(node_));
+    } else if (patternId == UIA_ExpandCollapsePatternId && hasChildren) {
+      pattern = static_cast<IUIAutomationExpandCollapsePattern*>(new ExpandCollapsePattern(node_));
+    } else if (patternId == UIA_InvokePatternId && !hasChildren) {
+      pattern = static_cast<IUIAutomationInvokePattern*>(new InvokePattern(node_));
+    } else {
+      return S_OK;  // not supported: S_OK and null
+    }
+    const HRESULT result = pattern->QueryInterface(riid, patternObject);
+    pattern->Release();
+    return result;
+  }
+
+  HRESULT STDMETHODCALLTYPE SetFocus() override {
+    mustBeAlive("SetFocus");
+    mustNotBeRoot("SetFocus");
+    const platform::ResultCode code = simulation().writeAttribute(node_, "AXFocused", simulated::Value{true});
+    if (code == platform::kSuccess) focusedNode() = node_;
+    return hresultOf(code);
+  }
+
+  HRESULT STDMETHODCALLTYPE get_CurrentHasKeyboardFocus(BOOL* retVal) override {
+    mustBeAlive("get_CurrentHasKeyboardFocus");
+    if (retVal == nullptr) return E_POINTER;
+    *retVal = !root_ && node_ == focusedNode() && !modelOptions().focusWithheld ? TRUE : FALSE;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_CurrentNativeWindowHandle(UIA_HWND* retVal) override {
+    mustBeAlive("get_CurrentNativeWindowHandle");
+    if (retVal == nullptr) return E_POINTER;
+    *retVal = nullptr;
+    if (!root_ && isTopLevel(node_)) {
+      *retVal = reinterpret_cast<UIA_HWND>(handleFor(WindowTarget{node_, 0, {}, false}));
+    }
+    return S_OK;
+  }
+
+ private:
+  void mustNotBeRoot(const char* method) const {
+    if (root_) contractBroken(std::string("IUIAutomationElement (the desktop)::") + method + " is not modelled");
+  }
+
+  std::string node_;
+  bool root_;
+};
+
+Element* newElement(std::string node, bool root) { return new Element(std::move(node), root); }
+
+std::vector<IUIAutomationElement*> elementsOf(const simulated::ProgrammedRead& read) {
+  const auto* list = read.value ? std::get_if<simulated::ListValue>(&read.value->content) : nullptr;
+  if (list == nullptr) return {};
+  std::vector<std::string> nodes;
+  for (const simulated::Value& item : list->items) {
+    const auto* element = std::get_if<simulated::ElementId>(&item.content);
+    if (element == nullptr) return {};
+    nodes.push_back(element->node);
+  }
+  std::vector<IUIAutomationElement*> elements;
+  for (std::string& node : nodes) elements.push_back(newElement(std::move(node)));
+  return elements;
+}
+
+class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation> {
+ public:
+  Automation() : ComObject("IUIAutomation") {}
+
+  HRESULT STDMETHODCALLTYPE GetRootElement(IUIAutomationElement** root) override {
+    mustBeAlive("GetRootElement");
+    if (root == nullptr) return E_POINTER;
+    *root = newElement("", true);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_ControlViewCondition(IUIAutomationCondition** condition) override {
+    mustBeAlive("get_ControlViewCondition");
+    if (condition == nullptr) return E_POINTER;
+    VARIANT yes;
+    VariantInit(&yes);
+    V_VT(&yes) = VT_BOOL;
+    V_BOOL(&yes) = VARIANT_TRUE;
+    ConditionFacts facts;
+    facts.controlView = true;
+    *condition = new PropertyCondition(kIsControlElement, yes, std::move(facts));
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE CreatePropertyCondition(PROPERTYID propertyId, VARIANT value,
+                                                    IUIAutomationCondition** newCondition) override {
+    mustBeAlive("CreatePropertyCondition");
+    if (newCondition == nullptr) return E_POINTER;
+    *newCondition = nullptr;
+    ConditionFacts facts;
+    if (propertyId == UIA_ProcessIdPropertyId || propertyId == UIA_ControlTypePropertyId) {
+      // Both properties are VT_I4 (Microsoft: "Automation Element Property IDs").
+      if (V_VT(&value) != VT_I4) return E_INVALIDARG;
+      if (propertyId == UIA_ProcessIdPropertyId) {
+        facts.application = simulation().applicationElement(static_cast<platform::ProcessId>(V_I4(&value)));
+      } else {
+        facts.controlType = V_I4(&value);
+      }
+    } else if (propertyId == UIA_AutomationIdPropertyId) {
+      if (V_VT(&value) != VT_BSTR) return E_INVALIDARG;
+      const std::wstring_view identifier =
+          V_BSTR(&value) == nullptr ? std::wstring_view() : std::wstring_view(V_BSTR(&value), SysStringLen(V_BSTR(&value)));
+      if (identifier != L"SystemMenuBar") {
+        contractBroken("IUIAutomation::CreatePropertyCondition of an AutomationId the model does not evaluate");
+      }
+      facts.systemMenuBar = true;
+    } else if (propertyId == kIsControlElement) {
+      if (V_VT(&value) != VT_BOOL) return E_INVALIDARG;
+      facts.controlView = V_BOOL(&value) != VARIANT_FALSE;
+    } else {
+      contractBroken("IUIAutomation::CreatePropertyCondition of a property the model does not evaluate");
+    }
+    *newCondition = new PropertyCondition(propertyId, value, std::move(facts));
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE CreateNotCondition(IUIAutomationCondition* condition,
+                                               IUIAutomationCondition** newCondition) override {
+    mustBeAlive("CreateNotCondition");
+    if (newCondition == nullptr) return E_POINTER;
+    *newCondition = nullptr;
+    if (condition == nullptr) return E_POINTER;
+    const ConditionFacts* child = factsOf(condition);
+    if (child == nullptr) return E_INVALIDARG;
+    if (!child->systemMenuBar || child->controlView || child->application || child->controlType) {
+      contractBroken("IUIAutomation::CreateNotCondition of a condition the model does not evaluate");
+    }
+    ConditionFacts facts;
+    facts.notSystemMenuBar = true;
+    *newCondition = new NotCondition(condition, std::move(facts));
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE CreateAndCondition(IUIAutomationCondition* condition1, IUIAutomationCondition* condition2,
+                                               IUIAutomationCondition** newCondition) override {
+    mustBeAlive("CreateAndCondition");
+    if (newCondition == nullptr) return E_POINTER;
+    *newCondition = nullptr;
+    if (condition1 == nullptr || condition2 == nullptr) return E_POINTER;
+    const ConditionFacts* first = factsOf(condition1);
+    const ConditionFacts* second = factsOf(condition2);
+    if (first == nullptr || second == nullptr) return E_INVALIDARG;
+    ConditionFacts facts = *first;
+    facts.controlView = facts.controlView || second->controlView;
+    if (second->application) facts.application = second->application;
+    if (second->controlType) facts.controlType = second->controlType;
+    facts.systemMenuBar = facts.systemMenuBar || second->systemMenuBar;
+    facts.notSystemMenuBar = facts.notSystemMenuBar || second->notSystemMenuBar;
+    *newCondition = new AndCondition(condition1, condition2, std::move(facts));
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+HRESULT createAutomation(IUIAutomation** automation) {
+  if (automation == nullptr) return E_POINTER;
+  *automation = nullptr;
+  if (!simulation().isProcessTrusted()) return REGDB_E_CLASSNOTREG;
+  *automation = new Automation();
+  return S_OK;
+}
+
+}  // namespace telmon::windows_model

@@ -1,0 +1,120 @@
+// The Win32 side of the model: Win32Desktop answering from the desktop
+// simulation, one journal line a call where the simulated platform writes one.
+//
+//   processes()            running-applications (the records in the scenario's order,
+//                          each as its pid and its identifier as the executable's name)
+//   mainWindowOf(pid)      bundle-url #i (the first record of that pid): a record with a
+//                          bundle URL has a main window, one without has none
+//   bringForward(main)     open-url <url>, and Windows lets it forward
+//   bringForward(window)   perform <node> AXRaise; forward when that succeeds
+//   pressReturn(pid)       post-key-event 36 down, then (once delivered) 36 up, to pid; the
+//                          window it is given must be the focused control's (else abort)
+//   comeToFront, showAlert activate ignoring other apps, alert
+//   roamingAppDataFolder   home-directory; fileExists: file-exists; pumpMessagesFor: pause
+
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/windows/com_handles.hpp"
+#include "windows_model.hpp"
+
+namespace telmon::windows_model {
+
+using platform::windows_desktop::ProcessEntry;
+using platform::windows_desktop::toUtf8;
+using platform::windows_desktop::toWide;
+using platform::windows_desktop::WindowHandle;
+
+namespace {
+
+constexpr std::uint16_t kReturn = 36;
+
+// Whether `node` is `wanted` or has it among its descendants (the scenario's
+// children; a node met twice is looked at once).
+bool holds(const std::string& node, const std::string& wanted) {
+  if (wanted.empty()) return false;
+  const auto& nodes = simulation().desktop().nodes;
+  std::vector<std::string> pending{node};
+  std::set<std::string> seen;
+  while (!pending.empty()) {
+    const std::string current = std::move(pending.back());
+    pending.pop_back();
+    if (current == wanted) return true;
+    if (!seen.insert(current).second) continue;
+    const auto found = nodes.find(current);
+    if (found != nodes.end()) pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
+  }
+  return false;
+}
+
+class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
+ public:
+  std::vector<ProcessEntry> processes() override {
+    const std::size_t count = simulation().runningApplicationCount();
+    std::vector<ProcessEntry> entries;
+    const auto& records = simulation().desktop().runningApplications;
+    for (std::size_t index = 0; index < count; ++index) {
+      entries.push_back({records[index].pid, toWide(records[index].bundleIdentifier.value_or(""))});
+    }
+    return entries;
+  }
+
+  WindowHandle mainWindowOf(platform::ProcessId pid) override {
+    const auto& records = simulation().desktop().runningApplications;
+    for (std::size_t index = 0; index < records.size(); ++index) {
+      if (records[index].pid != pid) continue;
+      const std::optional<std::string> url = simulation().bundleUrl(index);
+      return url ? handleFor(WindowTarget{{}, index, *url, true}) : 0;
+    }
+    return 0;
+  }
+
+  bool bringForward(WindowHandle window, platform::ProcessId) override {
+    const WindowTarget* target = windowTarget(window);
+    if (target == nullptr) return false;
+    if (target->mainWindow) {
+      simulation().openUrl(target->bundleUrl);
+      return true;
+    }
+    return simulation().performAction(target->node, "AXRaise") == platform::kSuccess;
+  }
+
+  platform::ResultCode pressReturn(platform::ProcessId owner, WindowHandle focused) override {
+    // Return goes to the window of the control that has the focus: its own,
+    // or the top-level window it is in.
+    const WindowTarget* target = windowTarget(focused);
+    if (target == nullptr || target->mainWindow || !holds(target->node, focusedNode())) {
+      contractBroken("Return was sent to a window that is not the focused control's");
+    }
+    const platform::ResultCode down = simulation().postKeyEvent(owner, kReturn, true);
+    if (down != platform::kSuccess) return down;
+    return simulation().postKeyEvent(owner, kReturn, false);
+  }
+
+  void comeToFront() override { simulation().activateIgnoringOtherApps(); }
+
+  void showAlert(std::wstring_view messageText, std::wstring_view informativeText,
+                 std::wstring_view buttonTitle) override {
+    const std::array<std::string, 1> buttons{toUtf8(buttonTitle)};
+    simulation().runAlert(toUtf8(messageText), toUtf8(informativeText), buttons);
+  }
+
+  std::optional<std::wstring> roamingAppDataFolder() override {
+    if (modelOptions().noRoamingFolder) return std::nullopt;
+    return toWide(simulation().homeDirectory());
+  }
+
+  bool fileExists(const std::wstring& path) override { return simulation().fileExists(toUtf8(path)); }
+
+  void pumpMessagesFor(double seconds) override { simulation().pause(seconds); }
+};
+
+}  // namespace
+
+std::unique_ptr<platform::windows_desktop::Win32Desktop> makeWin32Desktop() {
+  return std::make_unique<ModelWin32Desktop>();
+}
+
+}  // namespace telmon::windows_model

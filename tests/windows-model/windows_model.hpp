@@ -1,0 +1,71 @@
+#pragma once
+// A model of UI Automation's client (IUIAutomation and the objects it hands
+// out) and of the Win32 side (Win32Desktop), answering from a desktop of the
+// simulated platform through the same DesktopSimulation, so that a launch
+// through the real Windows adapter writes the same journal as the simulated
+// platform. Tests only.
+//
+// The model is given the desktop as Windows has it (facts_translation.hpp
+// makes one from a scenario). One launch at a time: begin(), the launch,
+// finish(). Every COM object the model made is counted; finish() names those
+// still referenced, and a Release past zero, or any call on a released
+// object, aborts naming its class.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/simulated/desktop_simulation.hpp"
+#include "platform/windows/uia_client.hpp"
+#include "platform/windows/win32_desktop.hpp"
+
+namespace telmon::windows_model {
+
+// What no scenario describes, for the model's own tests: Windows keeping the
+// keyboard focus from the element SetFocus was called on (the foreground
+// lock), values that are read-only, a user without a roaming folder, a
+// Resolve that stops answering.
+struct ModelOptions {
+  bool focusWithheld = false;
+  bool readOnlyValues = false;
+  bool noRoamingFolder = false;
+  bool namesTimeOut = false;  // get_CurrentName answers UIA_E_TIMEOUT
+};
+
+void begin(simulated::Desktop windowsDesktop, ModelOptions options = {});
+const ModelOptions& modelOptions();
+simulated::DesktopSimulation& simulation();
+
+struct Outcome {
+  simulated::Journal journal;
+  std::vector<std::string> objectsAlive;  // "ClassName node" of each COM object still referenced
+};
+Outcome finish();
+
+[[noreturn]] void contractBroken(std::string_view what);
+
+// The seam the adapter's factory is replaced with: CoCreateInstance's
+// contract (E_POINTER for a null out parameter; the out parameter null on
+// failure). The desktop not trusted stands for UI Automation that cannot be
+// created: REGDB_E_CLASSNOTREG, as Wine 8.0 answers.
+HRESULT createAutomation(IUIAutomation** automation);
+
+std::unique_ptr<platform::windows_desktop::Win32Desktop> makeWin32Desktop();
+
+// ---- Shared by the model's parts (model_state.cpp, uia_model.cpp, win32_model.cpp)
+
+// Window handles the model hands out: an element's own (top-level windows
+// only, as Qt's widgets have none) or a process's main window.
+struct WindowTarget {
+  std::string node;            // an element's window, or
+  std::size_t record = 0;      // the main window of this running-application record,
+  std::string bundleUrl;       // whose opening the scenario describes by this URL
+  bool mainWindow = false;
+};
+platform::windows_desktop::WindowHandle handleFor(WindowTarget target);
+const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle);
+// The node that has the keyboard focus ("" for none).
+std::string& focusedNode();
+
+}  // namespace telmon::windows_model
