@@ -5,10 +5,10 @@
 // platform/linux/private_library.hpp) only when a launch needs the desktop:
 // the version probe and the simulated desktop load none of it.
 //
-// Only plain C values cross between the launcher and the module: each has
-// its own copy of the C++ library in a Release build (the launcher's linked
-// in, so that it starts as fast as a C program), so no C++ object, and no
-// exception, may pass from one to the other.
+// Only plain C values cross between the launcher and the module: in a
+// Release build each links its own copy of the C++ library (so that neither
+// loads the shared one), so no C++ object, and no exception, may pass from
+// one to the other.
 
 namespace telmon::shell {
 
