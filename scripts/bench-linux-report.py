@@ -4,7 +4,7 @@
                                    tests/e2e/bench-launches.sh lines, each prefixed with its build)
   stages TRACE                     one traced in-process launch (telmon_linux_drive --trace) by stage
   startup STRACE PRESCRIBED_MS     one whole launcher process from its system calls (strace -ttt)
-  check HYPERFINE_JSON             `--check` against /bin/true
+  check HYPERFINE_JSON...          `--check` against /bin/true
 """
 import json
 import re
@@ -134,13 +134,22 @@ def startup(trace, prescribed):
     print(f"| **Whole process minus its waits** | **{(end - start) * 1000 - prescribed:.1f} ms** |")
 
 
-def check(path):
-    results = json.load(open(path))["results"]
-    medians = {r["command"]: r["median"] * 1000 for r in results}
-    true = medians.pop("/bin/true")
-    for command, median in medians.items():
-        print(f"- `{command}`: median {median:.2f} ms against {true:.2f} ms for `/bin/true`, "
-              f"{median / true:.2f}× (hyperfine -N, same run)")
+def check(paths):
+    # Each file is one hyperfine run of the commands and /bin/true one after
+    # the other; on a shared machine the load moves between the two, so the
+    # ratio is taken in each run and its median told with the range.
+    ratios = {}
+    for path in paths:
+        results = json.load(open(path))["results"]
+        medians = {r["command"]: r["median"] * 1000 for r in results}
+        true = medians.pop("/bin/true")
+        for command, median in medians.items():
+            ratios.setdefault(command, []).append((median / true, median, true))
+    for command, runs in ratios.items():
+        ratio, median, true = sorted(runs)[len(runs) // 2]
+        print(f"- `{command}`: {ratio:.2f}× `/bin/true`, the median of {len(runs)} hyperfine runs (-N, 200 "
+              f"launches each; {min(r for r, _, _ in runs):.2f}–{max(r for r, _, _ in runs):.2f}×); in the median "
+              f"run {median:.2f} ms against {true:.2f} ms")
 
 
 if __name__ == "__main__":
@@ -152,6 +161,6 @@ if __name__ == "__main__":
     elif command == "startup":
         startup(arguments[0], int(arguments[1]))
     elif command == "check":
-        check(arguments[0])
+        check(arguments)
     else:
         sys.exit(__doc__)

@@ -8,7 +8,7 @@
 #     whole process (start-up included);
 #   - one launch broken down: the whole process's start-up from its system
 #     calls (strace), and the launch stage by stage in process;
-#   - `--check` against /bin/true (hyperfine).
+#   - `--check` against /bin/true (hyperfine, seven runs: the median ratio).
 #   scripts/bench-linux.sh [RUNS]            (default 21)
 #   BEFORE=DIR scripts/bench-linux.sh [RUNS] also runs the build in DIR (a
 #                                            build folder of another commit),
@@ -73,6 +73,9 @@ echo "Start-up: \`--check\` maps $(ldd "$build/telmon-captions-launcher" | wc -l
   "a launch also loads the desktop module, which maps $(ldd "$build/libtelmon-linux-desktop.so" | wc -l)."
 commands=("$build/telmon-captions-launcher --check")
 [[ -n "${BEFORE:-}" ]] && commands+=("$BEFORE/telmon-captions-launcher --check")
-hyperfine -N --warmup 20 --runs 300 --export-json "$build/hyperfine-check.json" "${commands[@]}" "/bin/true" \
-  >/dev/null 2>&1
-"$report" check "$build/hyperfine-check.json"
+checks=()
+for ((run = 1; run <= 7; run++)); do
+  checks+=("$build/hyperfine-check-$run.json")
+  hyperfine -N --warmup 20 --runs 200 --export-json "${checks[-1]}" "${commands[@]}" "/bin/true" >/dev/null 2>&1
+done
+"$report" check "${checks[@]}"
