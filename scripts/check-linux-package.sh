@@ -119,9 +119,11 @@ packaged="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/|
 depends="$(field Depends)"
 depended="$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (].*//')"
 # What the launcher, its desktop module and its alert library link: found by dpkg-shlibdeps.
-for library in libc6 libstdc++6 libglib2.0-0 libatspi2.0-0 libx11-6 libxtst6 libgtk-3-0; do
+for library in libc6 libglib2.0-0 libdbus-1-3 libatspi2.0-0 libx11-6 libxtst6 libgtk-3-0; do
   grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
+# The launcher and its desktop module link the C++ library in (a Release build); nothing loads the shared one.
+! grep -qxF libstdc++6 <<<"$depended" || fail "Depends names libstdc++6, which nothing installed links: $depends"
 # Nothing the tests or tools link.
 ! grep -qiE "qt|luajit|gtest|gmock|benchmark" <<<"$depends" || fail "Depends names a test's library: $depends"
 
