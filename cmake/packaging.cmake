@@ -1,20 +1,22 @@
 # Installation on Linux (GNUInstallDirs, DESTDIR honoured) and the Debian
-# package made from it (`cpack -G DEB`). Only the launcher, its alert library
-# and the desktop entry are installed: nothing of the tests or tools.
+# package made from it (`cpack -G DEB`). Only the launcher, its desktop module,
+# its alert library and the desktop entry are installed: nothing of the tests
+# or tools.
 include(GNUInstallDirs)
 
-# The alert library is the launcher's alone, so it goes to a private folder
-# under the library folder. The launcher finds it there by a path relative to
-# its own folder, so that an installed tree works under any prefix or root.
-set(TELMON_ALERT_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/telmon-captions)
-file(RELATIVE_PATH telmon_alert_from_launcher ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${TELMON_ALERT_INSTALL_DIR})
-target_compile_definitions(telmon-captions-launcher PRIVATE
-                           TELMON_INSTALLED_ALERT_DIR="${telmon_alert_from_launcher}")
+# The desktop module and the alert library are the launcher's alone, so they
+# go to a private folder under the library folder. The launcher finds them
+# there by a path relative to its own folder, so that an installed tree works
+# under any prefix or root.
+set(TELMON_PRIVATE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/telmon-captions)
+file(RELATIVE_PATH telmon_private_from_launcher ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${TELMON_PRIVATE_INSTALL_DIR})
+target_compile_definitions(telmon_private_library PRIVATE
+                           TELMON_INSTALLED_PRIVATE_DIR="${telmon_private_from_launcher}")
 
 install(TARGETS telmon-captions-launcher RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# A library that is only opened, never executed: not executable, as Debian has it.
-install(TARGETS telmon_gtk_alert LIBRARY DESTINATION ${TELMON_ALERT_INSTALL_DIR}
+# Libraries that are only opened, never executed: not executable, as Debian has it.
+install(TARGETS telmon_linux_desktop_module telmon_gtk_alert LIBRARY DESTINATION ${TELMON_PRIVATE_INSTALL_DIR}
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 # The desktop entry names the launcher by its full installed path, which is
@@ -28,7 +30,7 @@ install(CODE "
 install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install-desktop-entry.cmake)
 
 # The Debian package. Its run-time dependencies are what dpkg-shlibdeps finds
-# the installed launcher and library linked against (dpkg-dev).
+# the installed launcher and its libraries linked against (dpkg-dev).
 set(CPACK_PACKAGE_NAME telmon-captions)
 set(CPACK_PACKAGE_VENDOR "Telmon")
 set(CPACK_PACKAGE_CONTACT "Telmon Captions developers")

@@ -6,8 +6,9 @@
 # prefix /usr as a packager does): `cmake --install` into a DESTDIR (the
 # files, the desktop entry valid and naming the installed launcher), then the
 # Debian package (`cpack -G DEB`): its fields, its files, its dependencies.
-# The package is installed here, and the installed launcher runs: `--check`,
-# once without a display, and once against the stand-in Resolve on a headless
+# The package is installed here, and the installed launcher runs: `--check`
+# (loading no desktop library), once without a display (through its installed
+# desktop module), and once against the stand-in Resolve on a headless
 # desktop, where its failure alert must come from the installed alert library
 # (tests/e2e/installed-launch.sh). The stand-in and the bus probe come from
 # E2E_BUILD (default build-test, configured as the test command does when it
@@ -74,7 +75,7 @@ quietly() {
 # The builds: Release with prefix /usr for the package; the stand-in and the
 # probe for the headless launch.
 quietly cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DTELMON_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr
-quietly cmake --build "$release" -j2 --target telmon-captions-launcher telmon_gtk_alert
+quietly cmake --build "$release" -j2 --target telmon-captions-launcher telmon_linux_desktop_module telmon_gtk_alert
 if [[ ! -e "$e2e/CMakeCache.txt" ]]; then
   quietly cmake -S "$root" -B "$e2e" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON -DTELMON_E2E=ON
 fi
@@ -84,7 +85,7 @@ version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt
 [[ -n "$version" ]] || fail "no project version in $release/CMakeCache.txt"
 multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
 expected_files="$(printf '%s\n' bin/telmon-captions-launcher "lib/$multiarch/telmon-captions/libtelmon-gtk-alert.so" \
-  share/applications/telmon-captions.desktop)"
+  "lib/$multiarch/telmon-captions/libtelmon-linux-desktop.so" share/applications/telmon-captions.desktop)"
 
 # Regular files under a folder, relative to it, sorted.
 files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
@@ -117,10 +118,12 @@ packaged="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/|
 [[ "$packaged" == "$expected_files" ]] || fail "the package holds: $packaged"
 depends="$(field Depends)"
 depended="$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (].*//')"
-# What the launcher and its alert library link: found by dpkg-shlibdeps.
-for library in libc6 libstdc++6 libglib2.0-0 libatspi2.0-0 libx11-6 libxtst6 libgtk-3-0; do
+# What the launcher, its desktop module and its alert library link: found by dpkg-shlibdeps.
+for library in libc6 libglib2.0-0 libdbus-1-3 libatspi2.0-0 libx11-6 libxtst6 libgtk-3-0; do
   grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
+# The launcher and its desktop module link the C++ library in (a Release build); nothing loads the shared one.
+! grep -qxF libstdc++6 <<<"$depended" || fail "Depends names libstdc++6, which nothing installed links: $depends"
 # Nothing the tests or tools link.
 ! grep -qiE "qt|luajit|gtest|gmock|benchmark" <<<"$depends" || fail "Depends names a test's library: $depends"
 
@@ -133,6 +136,11 @@ check_desktop_entry /usr/share/applications/telmon-captions.desktop "$launcher"
 # 4. The installed launcher: its version line, exactly, and status 0.
 version_line="$("$launcher" --check)" || fail "--check exited with status $?"
 [[ "$version_line" == "Telmon Captions native launcher $version" ]] || fail "--check printed: $version_line"
+# The probe loads none of the desktop's libraries (the loader's own list of what it opened).
+loaded="$(LD_DEBUG=files "$launcher" --check 2>&1 >/dev/null | sed -n 's/.*file=\([^ ]*\) \[.*/\1/p' | sort -u)"
+[[ -n "$loaded" ]] || fail "LD_DEBUG=files showed no library loaded by --check"
+! grep -qE "telmon|atspi|glib|gio|gobject|dbus|X11|Xtst|gtk" <<<"$loaded" ||
+  fail "--check loaded a desktop library: $(tr '\n' ' ' <<<"$loaded")"
 
 # Without a display: status 1, the no-display sentence on standard error.
 status=0

@@ -20,15 +20,17 @@ bool isVersionProbe(std::span<const std::string> arguments) {
   return std::find(arguments.begin(), arguments.end(), "--check") != arguments.end();
 }
 
+int answerVersionProbe(std::ostream& standardOutput) {
+  standardOutput << kVersionLine << '\n';
+  standardOutput.flush();
+  return kSuccessStatus;
+}
+
 int runLauncher(platform::Platform& platform, std::span<const std::string> arguments, std::ostream& standardOutput) {
   // First of all, so that not even the version probe shows a Dock icon.
   platform.setAccessoryActivationPolicy();
 
-  if (isVersionProbe(arguments)) {
-    standardOutput << kVersionLine << '\n';
-    standardOutput.flush();
-    return kSuccessStatus;
-  }
+  if (isVersionProbe(arguments)) return answerVersionProbe(standardOutput);
 
   try {
     automation::launch(platform);

@@ -14,6 +14,9 @@ namespace telmon::shell {
 // argument list, the program's own path first), which touches no desktop.
 bool isVersionProbe(std::span<const std::string> arguments);
 
+// The version probe's answer: the version line on standard output; status 0.
+int answerVersionProbe(std::ostream& standardOutput);
+
 // `arguments` is the full argument list, the program's own path first.
 int runLauncher(platform::Platform& platform, std::span<const std::string> arguments,
                 std::ostream& standardOutput);

@@ -1,25 +1,39 @@
-#include <cstdlib>
 #include <iostream>
-#include <memory>
-#include <utility>
+#include <string>
+#include <vector>
 
-#include "platform/linux/gtk_alert_presenter.hpp"
-#include "platform/linux/linux_platform.hpp"
+#include "platform/linux/linux_facts.hpp"
+#include "platform/linux/private_library.hpp"
+#include "shell/desktop_module.hpp"
 #include "shell/desktop_runs.hpp"
 #include "shell/run_launcher.hpp"
 
 namespace telmon::shell {
 
+namespace {
+constexpr int kFailureStatus = 1;
+}  // namespace
+
 int runOnLinuxDesktop(const std::vector<std::string>& arguments) {
-  using namespace platform::linux_desktop;
-  LinuxPlatformOptions options;
-  if (const char* swaySocket = std::getenv("SWAYSOCK"); swaySocket != nullptr && *swaySocket != '\0') {
-    options.swaySocket = swaySocket;
+  // The process set-up that comes first is nothing on this desktop (the GTK
+  // alert needs none), so the version probe is answered before the desktop's
+  // libraries are loaded.
+  if (isVersionProbe(arguments)) return answerVersionProbe(std::cout);
+  platform::linux_desktop::PrivateLibraryLoad module = platform::linux_desktop::loadPrivateLibrary(kDesktopModule);
+  const auto run = module.library ? module.library->function<decltype(&telmon_run_on_linux_desktop)>(kDesktopRunFunction)
+                                  : nullptr;
+  if (run == nullptr) {
+    // No desktop, so no dialog either.
+    const std::string reason = module.library ? std::string(kDesktopModule) + " lacks " + kDesktopRunFunction
+                                              : module.failure;
+    std::cerr << platform::linux_desktop::kDesktopModuleUnavailable << "\n  " << reason << '\n';
+    return kFailureStatus;
   }
-  LinuxPlatform platform(std::make_unique<GtkAlertPresenter>(), std::move(options));
-  const int status = runLauncher(platform, arguments, std::cout);
+  std::vector<const char*> argv;
+  argv.reserve(arguments.size());
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   std::cout.flush();
-  return status;
+  return run(static_cast<int>(argv.size()), argv.data());
 }
 
 }  // namespace telmon::shell

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Inside a headless desktop (scripts/bench-linux.sh runs it): RUNS launches on
-# the Console-closed road against a fresh stand-in each time, twice per run:
-#   - in process (telmon_linux_drive): one line "drive OWN_MS ROUND_TRIPS PAUSED_MS STATUS MESSAGES", where
-#     OWN_MS is the wall time of the launch minus the pauses the launch asked for, and calls sent together
-#     count as one round trip (MESSAGES counts each; empty for a driver that does not report them);
-#   - the whole launcher process: one line "process WALL_MS STATUS", its start-up included.
+# each road against a fresh stand-in each time: the Console-closed road, then
+# at once the plug-in window road (the first launch's script opened the
+# plug-in's window). Each run launches the in-process driver on both roads,
+# then, against another fresh stand-in, the whole launcher process on both:
+#   - "drive ROAD OWN_MS ROUND_TRIPS PAUSED_MS STATUS MESSAGES" (telmon_linux_drive): OWN_MS is the wall
+#     time of the launch minus the pauses the launch asked for, and calls sent together count as one round
+#     trip (MESSAGES counts each; empty for a driver that does not report them);
+#   - "process ROAD WALL_MS STATUS": the whole launcher process, its start-up included.
+# ROAD is "closed" or "plugin".
 #   bench-launches.sh BUILD_DIR RUNS
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -34,19 +38,31 @@ start_resolve() {
   "$probe" wait-menu-bar "$resolve_pid" 15000 >/dev/null
 }
 
-for ((run = 0; run < runs; run++)); do
-  start_resolve
+drive() {
+  local report own seconds
   report="$(HOME="$home" "$build/tests/linux/telmon_linux_drive")" || true
   own="$(sed -n 's/^own milliseconds: //p' <<<"$report")"
   seconds="$(sed -n 's/^seconds: //p' <<<"$report")"
-  echo "drive $own $(sed -n 's/^bus calls: //p' <<<"$report") $(awk -v s="$seconds" -v o="$own" 'BEGIN { printf "%.1f", s * 1000 - o }') $(sed -n 's/^status: //p' <<<"$report") $(sed -n 's/^bus messages: //p' <<<"$report")"
-  stop_resolve
+  echo "drive $1 $own $(sed -n 's/^bus calls: //p' <<<"$report") $(awk -v s="$seconds" -v o="$own" 'BEGIN { printf "%.1f", s * 1000 - o }') $(sed -n 's/^status: //p' <<<"$report") $(sed -n 's/^bus messages: //p' <<<"$report")"
+}
 
-  start_resolve
-  status=0
+process() {
+  local status=0 started ended
   started=$(date +%s%N)
   HOME="$home" "$build/telmon-captions-launcher" || status=$?
   ended=$(date +%s%N)
-  echo "process $(((ended - started) / 1000)) $status" | awk '{ printf "process %.1f %s\n", $2 / 1000, $3 }'
+  awk -v road="$1" -v us="$(((ended - started) / 1000))" -v status="$status" \
+    'BEGIN { printf "process %s %.1f %s\n", road, us / 1000, status }'
+}
+
+for ((run = 0; run < runs; run++)); do
+  start_resolve
+  drive closed
+  drive plugin
+  stop_resolve
+
+  start_resolve
+  process closed
+  process plugin
   stop_resolve
 done

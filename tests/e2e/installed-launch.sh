@@ -4,16 +4,21 @@
 # headless-session.sh):
 #   installed-launch.sh LAUNCHER E2E_BUILD_DIR
 # The user's home has no plug-in script, so the launch opens the Console and
-# then fails with the not-installed sentence. That sentence must arrive as a
-# dialog on the accessibility bus (read and dismissed with "OK" by the probe),
-# which only the installed alert library can show: nothing may fall back to
-# standard error. Exits non-zero on any difference.
+# then fails with the not-installed sentence. The launch runs in the installed
+# desktop module (nothing of it stands beside the launcher, so only the one in
+# the installed private folder can have opened the Console), and the sentence
+# must arrive as a dialog on the accessibility bus (read and dismissed with
+# "OK" by the probe), which only the installed alert library can show: nothing
+# may fall back to standard error. Exits non-zero on any difference.
 set -euo pipefail
 (($# == 2)) || { echo "usage: $0 LAUNCHER E2E_BUILD_DIR" >&2; exit 2; }
 launcher="$1"
 probe="$2/tests/e2e/telmon-desktop-probe"
 resolve="$2/tests/e2e/stand-in/resolve"
 not_installed="Telmon Captions is not installed. Run the installer first."
+for library in libtelmon-linux-desktop.so libtelmon-gtk-alert.so; do
+  [[ ! -e "$(dirname "$launcher")/$library" ]] || { echo "installed-launch: $library stands beside $launcher" >&2; exit 1; }
+done
 
 work="$(mktemp -d /tmp/telmon-installed-launch.XXXXXX)"
 resolve_pid="" launcher_pid=""
@@ -55,8 +60,8 @@ launcher_pid=""
 
 ((status == 1)) || fail "the launcher exited with status $status, not 1"
 grep -qxF "  $not_installed" "$work/alerts" || fail "no dialog with the not-installed sentence was read on the bus"
-[[ ! -s "$work/launcher.err" ]] || fail "the alert went to standard error: the alert library was not found"
+[[ ! -s "$work/launcher.err" ]] || fail "the alert went to standard error: a private library was not found"
 [[ ! -s "$work/launcher.out" ]] || fail "the launcher wrote to standard output"
 grep -qx "console shown" "$work/resolve.log" || fail "the launcher did not open the stand-in's Console"
 ! grep -q "^received: " "$work/resolve.log" || fail "the stand-in's Console received a command"
-echo "installed launcher against the stand-in: the not-installed alert shown and read on the bus, status 1"
+echo "installed launcher against the stand-in: the launch ran in the installed desktop module, the not-installed alert shown and read on the bus, status 1"

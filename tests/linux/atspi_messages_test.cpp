@@ -102,6 +102,32 @@ TEST(AtspiMessages, ProcessIdZeroIsNone) {
   EXPECT_EQ(atspi_messages::processId(answer([](auto& it) { appendUint(it, 0); }).get()), std::nullopt);
 }
 
+void appendBoolean(DBusMessageIter& iter, bool value) {
+  const dbus_bool_t word = value ? TRUE : FALSE;
+  dbus_message_iter_append_basic(&iter, DBUS_TYPE_BOOLEAN, &word);
+}
+
+void appendString(DBusMessageIter& iter, const char* text) {
+  dbus_message_iter_append_basic(&iter, DBUS_TYPE_STRING, &text);
+}
+
+// A grab or a write answered "no" is a failure, like no answer at all.
+TEST(AtspiMessages, YesOnlyForTrue) {
+  EXPECT_EQ(atspi_messages::yes(answer([](auto& it) { appendBoolean(it, true); }).get()), true);
+  EXPECT_EQ(atspi_messages::yes(answer([](auto& it) { appendBoolean(it, false); }).get()), std::nullopt);
+  EXPECT_EQ(atspi_messages::yes(answer([](auto& it) { appendUint(it, 1); }).get()), std::nullopt);
+  EXPECT_EQ(atspi_messages::yes(nullptr), std::nullopt);
+}
+
+// The text read back after a write: the plain string, empty included; a
+// variant (a property's shape) is not a text answer.
+TEST(AtspiMessages, TextIsThePlainString) {
+  EXPECT_EQ(atspi_messages::text(answer([](auto& it) { appendString(it, "dofile(\"x\")"); }).get()), "dofile(\"x\")");
+  EXPECT_EQ(atspi_messages::text(answer([](auto& it) { appendString(it, ""); }).get()), "");
+  EXPECT_EQ(atspi_messages::text(answer([](auto& it) { appendVariantString(it, "x"); }).get()), std::nullopt);
+  EXPECT_EQ(atspi_messages::text(nullptr), std::nullopt);
+}
+
 TEST(AtspiMessages, ChildrenOfAnotherShapeAreNone) {
   EXPECT_EQ(atspi_messages::children(answer([](auto& it) { appendUint(it, 2); }).get()), std::nullopt);
   EXPECT_EQ(atspi_messages::children(nullptr), std::nullopt);

@@ -54,6 +54,29 @@ TEST(EnvironmentValue, IsReadFromTheProcessesEnvironFile) {
   fs::remove_all(root);
 }
 
+// An environment is read whole up to its bound of 1 MiB, whatever its size:
+// an entry after many others is found, one past the bound is not.
+TEST(EnvironmentValue, IsReadWholeUpToItsBound) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("telmon-big-environ-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const std::string filler = "FILLER=" + std::string(100, 'x');
+  struct Case {
+    std::size_t entriesBefore;  // of 108 bytes each, with their ends
+    std::optional<std::string> display;
+  };
+  for (const Case& c : {Case{0, ":7"}, Case{400, ":7"}, Case{9000, ":7"}, Case{9800, std::nullopt}}) {
+    fs::create_directories(root / "42");
+    {
+      std::ofstream environ(root / "42" / "environ", std::ios::binary);
+      for (std::size_t entry = 0; entry < c.entriesBefore; ++entry) environ << filler << '\0';
+      environ << "DISPLAY=:7"sv << '\0';
+    }
+    EXPECT_EQ(processEnvironmentValue(root, 42, "DISPLAY"), c.display) << c.entriesBefore << " entries before";
+  }
+  fs::remove_all(root);
+}
+
 struct DisplayCase {
   std::string_view first;
   std::string_view second;

@@ -1,22 +1,29 @@
 #include "platform/linux/a11y_bus_address.hpp"
 
-#include <gio/gio.h>
+#include <dbus/dbus.h>
 
 #include <algorithm>
 #include <memory>
+
+#include "platform/linux/bus_batch.hpp"
+
+// libdbus (which libatspi needs anyway) rather than GIO's D-Bus client: a
+// launch then loads neither GIO nor the libraries it brings.
 
 namespace telmon::platform::linux_desktop {
 
 namespace {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
+// A private connection of our own, closed before it is let go.
+struct ConnectionClose {
+  void operator()(DBusConnection* connection) const {
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
+  }
 };
-struct VariantUnref {
-  void operator()(GVariant* value) const { g_variant_unref(value); }
-};
+
 struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
+  void operator()(DBusError* error) const { dbus_error_free(error); }
 };
 
 // An address is short; a longer answer is no address of a bus.
@@ -32,19 +39,24 @@ bool looksLikeBusAddress(const std::string& address) {
 }
 
 std::optional<std::string> sessionA11yBusAddress(std::chrono::milliseconds timeout) {
-  GError* rawError = nullptr;
-  const std::unique_ptr<GDBusConnection, GObjectUnref> session(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &rawError));
-  const std::unique_ptr<GError, ErrorFree> error(rawError);
+  DBusError error;
+  dbus_error_init(&error);
+  const std::unique_ptr<DBusError, ErrorFree> errorOwner(&error);
+  const std::unique_ptr<DBusConnection, ConnectionClose> session(dbus_bus_get_private(DBUS_BUS_SESSION, &error));
   if (!session) return std::nullopt;
-  GError* callError = nullptr;
-  const std::unique_ptr<GVariant, VariantUnref> reply(g_dbus_connection_call_sync(
-      session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<gint>(timeout.count()), nullptr, &callError));
-  const std::unique_ptr<GError, ErrorFree> callFailure(callError);
-  if (!reply) return std::nullopt;
-  const gchar* address = nullptr;
-  g_variant_get(reply.get(), "(&s)", &address);
-  if (address == nullptr || !looksLikeBusAddress(address)) return std::nullopt;
+  // A session bus that goes away must not end the launcher (libdbus's default).
+  dbus_connection_set_exit_on_disconnect(session.get(), FALSE);
+  const DBusMessagePtr call(
+      dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+  if (!call) return std::nullopt;
+  dbus_message_set_auto_start(call.get(), FALSE);
+  const DBusMessagePtr reply(dbus_connection_send_with_reply_and_block(
+      session.get(), call.get(), static_cast<int>(timeout.count()), &error));
+  const char* address = nullptr;
+  if (!reply || !dbus_message_get_args(reply.get(), &error, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID) ||
+      address == nullptr || !looksLikeBusAddress(address)) {
+    return std::nullopt;
+  }
   return std::string(address);
 }
 

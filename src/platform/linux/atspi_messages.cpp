@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kAccessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* kNullPath = "/org/a11y/atspi/null";
+constexpr const char* kRegistry = "org.a11y.atspi.Registry";
+constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
 
 OutgoingCall call(AtspiAccessible* accessible, const char* interface, const char* method) {
   AtspiObject* object = ATSPI_OBJECT(accessible);
@@ -57,6 +59,36 @@ OutgoingCall getProcessId(AtspiAccessible* application) {
   const char* busName = object->app->bus_name;
   if (get.request &&
       !dbus_message_append_args(get.request.get(), DBUS_TYPE_STRING, &busName, DBUS_TYPE_INVALID)) {
+    get.request.reset();
+  }
+  return get;
+}
+
+OutgoingCall getDesktopChildren() {
+  return {atspi_get_a11y_bus(),
+          DBusMessagePtr(dbus_message_new_method_call(kRegistry, kRootPath, kAccessibleInterface, "GetChildren"))};
+}
+
+OutgoingCall grabFocus(AtspiAccessible* accessible) {
+  return call(accessible, "org.a11y.atspi.Component", "GrabFocus");
+}
+
+OutgoingCall setTextContents(AtspiAccessible* accessible, const std::string& text) {
+  OutgoingCall set = call(accessible, "org.a11y.atspi.EditableText", "SetTextContents");
+  const char* contents = text.c_str();
+  if (set.request && !dbus_message_append_args(set.request.get(), DBUS_TYPE_STRING, &contents, DBUS_TYPE_INVALID)) {
+    set.request.reset();
+  }
+  return set;
+}
+
+OutgoingCall getText(AtspiAccessible* accessible) {
+  OutgoingCall get = call(accessible, "org.a11y.atspi.Text", "GetText");
+  // From the start to the end (-1).
+  const dbus_int32_t start = 0;
+  const dbus_int32_t end = -1;
+  if (get.request && !dbus_message_append_args(get.request.get(), DBUS_TYPE_INT32, &start, DBUS_TYPE_INT32, &end,
+                                               DBUS_TYPE_INVALID)) {
     get.request.reset();
   }
   return get;
@@ -154,6 +186,24 @@ std::optional<ProcessId> processId(DBusMessage* answer) {
     return std::nullopt;
   }
   return static_cast<ProcessId>(pid);
+}
+
+std::optional<bool> yes(DBusMessage* answer) {
+  dbus_bool_t value = FALSE;
+  if (!hasSignature(answer, "b") ||
+      !dbus_message_get_args(answer, nullptr, DBUS_TYPE_BOOLEAN, &value, DBUS_TYPE_INVALID) || !value) {
+    return std::nullopt;
+  }
+  return true;
+}
+
+std::optional<std::string> text(DBusMessage* answer) {
+  const char* value = nullptr;
+  if (!hasSignature(answer, "s") ||
+      !dbus_message_get_args(answer, nullptr, DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID)) {
+    return std::nullopt;
+  }
+  return std::string(value != nullptr ? value : "");
 }
 
 }  // namespace telmon::platform::linux_desktop::atspi_messages

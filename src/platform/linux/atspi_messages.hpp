@@ -27,6 +27,12 @@ OutgoingCall getState(AtspiAccessible* accessible);
 OutgoingCall getActions(AtspiAccessible* accessible);
 // Asked of the bus daemon, which knows the process behind each connection.
 OutgoingCall getProcessId(AtspiAccessible* application);
+// The registry's desktop: the applications on the bus.
+OutgoingCall getDesktopChildren();
+OutgoingCall grabFocus(AtspiAccessible* accessible);
+OutgoingCall setTextContents(AtspiAccessible* accessible, const std::string& text);
+// The text interface's whole text.
+OutgoingCall getText(AtspiAccessible* accessible);
 
 // Each answer read as its call's result: empty for a null answer (the call
 // failed) or one of another shape. A child the application calls null is
@@ -38,6 +44,9 @@ std::optional<std::string> name(DBusMessage* answer);
 std::optional<std::uint64_t> states(DBusMessage* answer);
 std::optional<std::vector<std::string>> actionNames(DBusMessage* answer);
 std::optional<ProcessId> processId(DBusMessage* answer);
+// A yes/no answer: empty for "no" as for no answer.
+std::optional<bool> yes(DBusMessage* answer);
+std::optional<std::string> text(DBusMessage* answer);
 
 inline bool hasState(std::uint64_t states, AtspiStateType state) {
   return (states >> static_cast<unsigned>(state) & 1U) != 0;

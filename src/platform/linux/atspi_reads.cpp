@@ -9,18 +9,6 @@ std::optional<bool> succeeded(gboolean answer) { return answer ? std::optional<b
 
 }  // namespace
 
-GObjectRef<AtspiAccessible> desktop(BusCalls& bus) {
-  return bus.roundTrip(Peer::Registry, [](GError**) { return GObjectRef<AtspiAccessible>::adopt(atspi_get_desktop(0)); });
-}
-
-std::optional<int> childCount(BusCalls& bus, Peer peer, AtspiAccessible* accessible) {
-  return bus.roundTrip(peer, [accessible](GError** error) -> std::optional<int> {
-    const gint count = atspi_accessible_get_child_count(accessible, error);
-    if (count < 0) return std::nullopt;
-    return count;
-  });
-}
-
 std::optional<AtspiRole> role(BusCalls& bus, AtspiAccessible* accessible) {
   return bus.roundTrip(Peer::Application, [accessible](GError** error) -> std::optional<AtspiRole> {
     const AtspiRole role = atspi_accessible_get_role(accessible, error);
@@ -73,25 +61,6 @@ bool doAction(BusCalls& bus, AtspiAccessible* accessible, int index) {
       .roundTrip(Peer::Application,
                  [accessible, index](GError** error) {
                    return succeeded(atspi_action_do_action(ATSPI_ACTION(accessible), index, error));
-                 })
-      .has_value();
-}
-
-bool grabFocus(BusCalls& bus, AtspiAccessible* accessible) {
-  return bus
-      .roundTrip(Peer::Application,
-                 [accessible](GError** error) {
-                   return succeeded(atspi_component_grab_focus(ATSPI_COMPONENT(accessible), error));
-                 })
-      .has_value();
-}
-
-bool setTextContents(BusCalls& bus, AtspiAccessible* accessible, const std::string& text) {
-  return bus
-      .roundTrip(Peer::Application,
-                 [accessible, &text](GError** error) {
-                   return succeeded(
-                       atspi_editable_text_set_text_contents(ATSPI_EDITABLE_TEXT(accessible), text.c_str(), error));
                  })
       .has_value();
 }

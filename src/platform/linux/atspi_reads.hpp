@@ -16,12 +16,6 @@
 
 namespace telmon::platform::linux_desktop::atspi_reads {
 
-// The registry's desktop; the first call in a process fetches its list of
-// applications.
-GObjectRef<AtspiAccessible> desktop(BusCalls& bus);
-
-std::optional<int> childCount(BusCalls& bus, Peer peer, AtspiAccessible* accessible);
-
 std::optional<AtspiRole> role(BusCalls& bus, AtspiAccessible* accessible);
 std::optional<std::string> name(BusCalls& bus, AtspiAccessible* accessible);
 GObjectRef<AtspiStateSet> states(BusCalls& bus, AtspiAccessible* accessible);
@@ -31,7 +25,5 @@ std::optional<std::string> text(BusCalls& bus, AtspiAccessible* accessible);
 std::optional<Size> screenSize(BusCalls& bus, AtspiAccessible* accessible);
 
 bool doAction(BusCalls& bus, AtspiAccessible* accessible, int index);
-bool grabFocus(BusCalls& bus, AtspiAccessible* accessible);
-bool setTextContents(BusCalls& bus, AtspiAccessible* accessible, const std::string& text);
 
 }  // namespace telmon::platform::linux_desktop::atspi_reads

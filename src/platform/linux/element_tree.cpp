@@ -6,58 +6,76 @@
 #include "platform/linux/bus_batch.hpp"
 #include "platform/linux/role_mapping.hpp"
 
-// The tree is read a level at a time: the children of every element of a
-// level in one batch, their roles, names and states in the next. The calls of
-// a batch depend on nothing but answers already in, and each is sent afresh
-// for this read, so a level costs two latencies instead of several per
-// element and sees what a read one element at a time would see.
+// The tree is read a level at a time, one batch of calls in flight together
+// per level: every element's role, name and state, and its own children
+// (GetChildren) in the same batch, so that the next level is known as soon
+// as the batch is in. A read costs one latency for the first list and one
+// per level it goes down, instead of several per element.
+//
+// Why that is safe: every call of a batch depends only on answers already
+// in, and is sent afresh for this one read; the children asked for ahead
+// serve only the next level of the same read (a container looked through, a
+// menu bar searched for), and are dropped with it. Nothing read here is kept
+// for a later read, so each read sees the tree as it is when it is made.
 
 namespace telmon::platform::linux_desktop {
 
 namespace {
 
-using Children = std::optional<std::vector<FoundElement>>;
+using ChildList = std::optional<std::vector<GObjectRef<AtspiAccessible>>>;
+// One parent's children as a level's batch read them; empty when the
+// parent's list could not be read.
+using Described = std::optional<std::vector<FoundElement>>;
 
-// The children of each parent whose children could be read, each with its
-// role, name and whether it holds many lines; a child whose role cannot be
-// read is left out. The three are asked of every child together: the name
-// decides at once whether a container is looked through, and whether a text
-// holds many lines is fixed by the kind of element, as its role is.
-std::vector<Children> directChildren(BusCalls& bus, const std::vector<AtspiAccessible*>& parents) {
-  std::vector<OutgoingCall> listCalls;
-  listCalls.reserve(parents.size());
-  for (AtspiAccessible* parent : parents) listCalls.push_back(atspi_messages::getChildren(parent));
-  const std::vector<DBusMessagePtr> lists = callTogether(bus, Peer::Application, std::move(listCalls));
-
-  std::vector<std::optional<std::vector<GObjectRef<AtspiAccessible>>>> found;
+std::vector<ChildList> childLists(BusCalls& bus, const std::vector<AtspiAccessible*>& parents) {
   std::vector<OutgoingCall> calls;
-  for (const DBusMessagePtr& list : lists) {
-    found.push_back(atspi_messages::children(list.get()));
-    if (!found.back()) continue;
-    for (const GObjectRef<AtspiAccessible>& child : *found.back()) {
+  calls.reserve(parents.size());
+  for (AtspiAccessible* parent : parents) calls.push_back(atspi_messages::getChildren(parent));
+  const std::vector<DBusMessagePtr> lists = callTogether(bus, Peer::Application, std::move(calls));
+  std::vector<ChildList> found;
+  found.reserve(lists.size());
+  for (const DBusMessagePtr& list : lists) found.push_back(atspi_messages::children(list.get()));
+  return found;
+}
+
+// Every child of every list with its role, name, whether it holds many lines
+// and its own children, all asked for in one batch; a child whose role cannot
+// be read is left out. The name decides at once whether a container is
+// looked through; whether a text holds many lines is fixed by the kind of
+// element, as its role is.
+std::vector<Described> describe(BusCalls& bus, std::vector<ChildList> lists) {
+  constexpr std::size_t kCallsPerChild = 4;
+  std::vector<OutgoingCall> calls;
+  for (const ChildList& list : lists) {
+    if (!list) continue;
+    for (const GObjectRef<AtspiAccessible>& child : *list) {
       calls.push_back(atspi_messages::getRole(child.get()));
       calls.push_back(atspi_messages::getName(child.get()));
       calls.push_back(atspi_messages::getState(child.get()));
+      calls.push_back(atspi_messages::getChildren(child.get()));
     }
   }
   const std::vector<DBusMessagePtr> answers = callTogether(bus, Peer::Application, std::move(calls));
 
-  std::vector<Children> result;
+  std::vector<Described> result;
+  result.reserve(lists.size());
   std::size_t answer = 0;
-  for (auto& childrenOfParent : found) {
-    if (!childrenOfParent) {
+  for (ChildList& list : lists) {
+    if (!list) {
       result.emplace_back();
       continue;
     }
     std::vector<FoundElement> read;
-    for (GObjectRef<AtspiAccessible>& child : *childrenOfParent) {
+    for (GObjectRef<AtspiAccessible>& child : *list) {
       const std::optional<AtspiRole> role = atspi_messages::role(answers[answer].get());
       std::optional<std::string> name = atspi_messages::name(answers[answer + 1].get());
       const std::optional<std::uint64_t> states = atspi_messages::states(answers[answer + 2].get());
-      answer += 3;
+      ChildList children = atspi_messages::children(answers[answer + 3].get());
+      answer += kCallsPerChild;
       if (!role) continue;
       const bool multiLine = states && atspi_messages::hasState(*states, ATSPI_STATE_MULTI_LINE);
-      read.push_back({std::move(child), *role, std::move(name), states ? std::optional(multiLine) : std::nullopt});
+      read.push_back({std::move(child), *role, std::move(name), states ? std::optional(multiLine) : std::nullopt,
+                      std::move(children)});
     }
     result.emplace_back(std::move(read));
   }
@@ -89,6 +107,7 @@ void emit(std::vector<Slot>& slots, std::vector<FoundElement>& into) {
     if (slot.replaced) {
       emit(slot.children, into);
     } else {
+      slot.element.children.reset();  // asked for this read only
       into.push_back(std::move(slot.element));
     }
   }
@@ -96,51 +115,58 @@ void emit(std::vector<Slot>& slots, std::vector<FoundElement>& into) {
 
 }  // namespace
 
-std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, AtspiAccessible* application) {
-  std::vector<OutgoingCall> listCall;
-  listCall.push_back(atspi_messages::getChildren(application));
-  const std::vector<DBusMessagePtr> list = callTogether(bus, Peer::Application, std::move(listCall));
-  std::optional<std::vector<GObjectRef<AtspiAccessible>>> children = atspi_messages::children(list.front().get());
+std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, AtspiAccessible* application,
+                                                            WindowRead read) {
+  std::vector<ChildList> list = childLists(bus, {application});
+  std::optional<std::vector<GObjectRef<AtspiAccessible>>> children = std::move(list.front());
   if (!children) return std::nullopt;
-  // The state and the role of every child together: a hidden window (Qt
-  // keeps them as children) is left out by its state.
+  // The state, role and name of every child together (a hidden window, which
+  // Qt keeps as a child, is left out by its state), and its children when
+  // the caller goes on into the windows.
+  const bool withChildren = read == WindowRead::WithTheirChildren;
+  const std::size_t perChild = withChildren ? 4 : 3;
   std::vector<OutgoingCall> calls;
   for (const GObjectRef<AtspiAccessible>& child : *children) {
     calls.push_back(atspi_messages::getState(child.get()));
     calls.push_back(atspi_messages::getRole(child.get()));
+    calls.push_back(atspi_messages::getName(child.get()));
+    if (withChildren) calls.push_back(atspi_messages::getChildren(child.get()));
   }
   const std::vector<DBusMessagePtr> answers = callTogether(bus, Peer::Application, std::move(calls));
   std::vector<FoundElement> windows;
   for (std::size_t index = 0; index < children->size(); ++index) {
-    const std::optional<std::uint64_t> states = atspi_messages::states(answers[2 * index].get());
+    const std::size_t first = perChild * index;
+    const std::optional<std::uint64_t> states = atspi_messages::states(answers[first].get());
     if (!states || !(atspi_messages::hasState(*states, ATSPI_STATE_VISIBLE) ||
                      atspi_messages::hasState(*states, ATSPI_STATE_SHOWING))) {
       continue;
     }
-    const std::optional<AtspiRole> role = atspi_messages::role(answers[2 * index + 1].get());
+    const std::optional<AtspiRole> role = atspi_messages::role(answers[first + 1].get());
     if (!role || !canBeWindow(*role)) continue;
-    windows.push_back({std::move((*children)[index]), *role, std::nullopt, std::nullopt});
+    windows.push_back({std::move((*children)[index]), *role, atspi_messages::name(answers[first + 2].get()),
+                       std::nullopt,
+                       withChildren ? atspi_messages::children(answers[first + 3].get()) : std::nullopt});
   }
   return windows;
 }
 
 std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, AtspiAccessible* parent) {
-  Children direct = std::move(directChildren(bus, {parent}).front());
-  if (!direct) return std::nullopt;
-  std::vector<Slot> top = slotsOf(std::move(*direct));
+  std::vector<Described> direct = describe(bus, childLists(bus, {parent}));
+  if (!direct.front()) return std::nullopt;
+  std::vector<Slot> top = slotsOf(std::move(*direct.front()));
   // The slots of one depth, each looked through at most down to the limit.
   std::vector<Slot*> level;
   for (Slot& slot : top) level.push_back(&slot);
   for (int depth = 0; depth < kMaxContainerDepth && !level.empty(); ++depth) {
     std::vector<Slot*> containers;
-    std::vector<AtspiAccessible*> parents;
+    std::vector<ChildList> lists;
     for (Slot* slot : level) {
       if (!isLookedThrough(slot->element)) continue;
       slot->replaced = true;
       containers.push_back(slot);
-      parents.push_back(slot->element.accessible.get());
+      lists.push_back(std::move(slot->element.children));
     }
-    std::vector<Children> inner = directChildren(bus, parents);
+    std::vector<Described> inner = describe(bus, std::move(lists));
     std::vector<Slot*> next;
     for (std::size_t index = 0; index < containers.size(); ++index) {
       // A container whose children cannot be read stands for nothing.
@@ -155,23 +181,24 @@ std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, AtspiA
   return flattened;
 }
 
-std::optional<FoundElement> nearestMenuBar(BusCalls& bus, AtspiAccessible* window) {
-  std::vector<GObjectRef<AtspiAccessible>> level;
-  level.push_back(GObjectRef<AtspiAccessible>::share(window));
-  for (int depth = 0; depth <= kMaxContainerDepth && !level.empty(); ++depth) {
-    std::vector<AtspiAccessible*> parents;
-    for (const GObjectRef<AtspiAccessible>& parent : level) parents.push_back(parent.get());
-    std::vector<Children> children = directChildren(bus, parents);
+std::optional<FoundElement> nearestMenuBar(BusCalls& bus,
+                                           std::optional<std::vector<GObjectRef<AtspiAccessible>>> windowChildren) {
+  std::vector<ChildList> lists;
+  lists.push_back(std::move(windowChildren));
+  for (int depth = 0; depth <= kMaxContainerDepth && !lists.empty(); ++depth) {
+    std::vector<Described> children = describe(bus, std::move(lists));
+    lists.clear();
     // A menu bar anywhere at this depth wins over one deeper down.
-    std::vector<GObjectRef<AtspiAccessible>> next;
-    for (Children& ofParent : children) {
+    for (Described& ofParent : children) {
       if (!ofParent) continue;
       for (FoundElement& child : *ofParent) {
-        if (child.role == ATSPI_ROLE_MENU_BAR) return std::move(child);
-        if (isLookedThrough(child)) next.push_back(std::move(child.accessible));
+        if (child.role == ATSPI_ROLE_MENU_BAR) {
+          child.children.reset();
+          return std::move(child);
+        }
+        if (isLookedThrough(child)) lists.push_back(std::move(child.children));
       }
     }
-    level = std::move(next);
   }
   return std::nullopt;
 }

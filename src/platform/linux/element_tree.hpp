@@ -1,8 +1,8 @@
 #pragma once
 // The shape of an application's tree as the launcher reads it: its windows,
 // an element's children with layout-only containers looked through, and a
-// window's menu bar. Each read goes to the application afresh; only what a
-// step needs is asked for, a level of the tree at a time (element_tree.cpp).
+// window's menu bar. Each read goes to the application afresh, a level of
+// the tree at a time (element_tree.cpp).
 
 #include <atspi/atspi.h>
 
@@ -15,32 +15,40 @@
 
 namespace telmon::platform::linux_desktop {
 
-// An element together with what finding it read: its role, and for an
-// element found among children its name and whether it holds many lines
-// (empty when that could not be read).
+// An element together with what finding it read: its role and name, for an
+// element found among children whether it holds many lines, and its own
+// children when the read asked for them in the same batch (empty when that
+// could not be read, or was not asked for).
 struct FoundElement {
   GObjectRef<AtspiAccessible> accessible;
   AtspiRole role;
   std::optional<std::string> name;
   std::optional<bool> multiLine;
+  std::optional<std::vector<GObjectRef<AtspiAccessible>>> children;
 };
+
+// Whether a read of the windows also asks for each window's children.
+enum class WindowRead { Alone, WithTheirChildren };
 
 // Containers nested deeper than this are not looked into: a tree that loops
 // or goes on without end cannot hold the launcher.
 inline constexpr int kMaxContainerDepth = 32;
 
 // The application's visible top-level children that are neither popups nor
-// tooltips, in the application's order. Empty when the count cannot be read.
-std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, AtspiAccessible* application);
+// tooltips, in the application's order. Empty when the list cannot be read.
+std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, AtspiAccessible* application,
+                                                            WindowRead read = WindowRead::Alone);
 
 // The children of `parent`, each unnamed pure container replaced by its own
 // children, recursively, in order. A child that vanished while being read is
 // left out; empty when the parent's own count cannot be read.
 std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, AtspiAccessible* parent);
 
-// The menu bar among the window's flattened children nearest to the window
-// (the earliest on a tie), or nothing. Containers are looked into only when
-// no menu bar is found above them.
-std::optional<FoundElement> nearestMenuBar(BusCalls& bus, AtspiAccessible* window);
+// The menu bar among a window's flattened children nearest to the window
+// (the earliest on a tie), or nothing, given the window's children as the
+// windows' read found them. Containers are looked into only when no menu
+// bar is found above them.
+std::optional<FoundElement> nearestMenuBar(BusCalls& bus,
+                                           std::optional<std::vector<GObjectRef<AtspiAccessible>>> windowChildren);
 
 }  // namespace telmon::platform::linux_desktop

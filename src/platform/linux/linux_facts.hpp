@@ -51,6 +51,12 @@ inline constexpr std::string_view kNoDisplay =
     "Telmon Captions needs a graphical desktop, but no X display could be opened. Start it from your desktop "
     "session, where DISPLAY is set.";
 
+// Written to standard error, followed by the loader's reason: the desktop
+// module (desktop_module.hpp) is missing or broken, so no alert can be shown.
+inline constexpr std::string_view kDesktopModuleUnavailable =
+    "Telmon Captions is incomplete: its desktop library libtelmon-linux-desktop.so could not be loaded. Reinstall "
+    "Telmon Captions.";
+
 inline constexpr SystemFacts kFacts{kResolveExecutableNames, kScriptRelativePath, kBusUnavailable, '/'};
 
 }  // namespace telmon::platform::linux_desktop

@@ -1,6 +1,6 @@
 // The Linux desktop, operation by operation:
 //
-//   trust                  the accessibility bus answers: the registry's desktop reads
+//   trust                  the accessibility bus answers: the registry lists its applications
 //   running applications   the user's processes in pid order (/proc), those named
 //                          `resolve` whose DISPLAY is the launcher's display first;
 //                          identifier = the executable's file name, pid = the process id
@@ -9,22 +9,27 @@
 //   application element    the AT-SPI application whose process is that pid
 //   AXWindows              the application's visible children, popups and tooltips left out
 //   AXChildren             the children, unnamed layout containers looked through
-//                          (a level of the tree in two batches of calls in flight
-//                          together: the children, then each one's role, name, state)
+//                          (a level of the tree in one batch of calls in flight
+//                          together: each one's role, name, state and children)
 //   AXRole                 text → AXTextArea (multi-line) / AXTextField; menu bar →
 //                          AXMenuBar, its items → AXMenuBarItem; menu → AXMenu; menu item
 //                          → AXMenuItem; a window → AXWindow; else "atspi:<role>"
-//   AXTitle, AXValue       the name; the text interface's whole text
+//   AXTitle, AXValue       the name (the one read with the element's list, once, when
+//                          nothing was done or waited for since); the text
+//                          interface's whole text
 //   AXSize                 the extents' size in screen coordinates
 //   AXMenuBar              the nearest menu bar in the first window that has one
+//                          (the windows read with their children)
 //   AXPress                the first action named press, click, activate, showmenu or toggle
 //                          (all names in one call)
 //   AXRaise                activates the element's window (found in X by pid and title):
 //                          through sway's IPC when SWAYSOCK is set, else _NET_ACTIVE_WINDOW
 //                          (a server timestamp), else raise and focus; then waits until
 //                          the desktop calls it active, else DesktopFailure
-//   AXFocused := true      grabs the focus and waits until the element is FOCUSED
-//   AXValue := text        only on an EDITABLE element; written, then read back
+//   AXFocused := true      grabs the focus and waits until the element is FOCUSED (its
+//                          state asked for with the grab, then again until it is)
+//   AXValue := text        only on an EDITABLE element; written, then read back (the two
+//                          calls sent together: one connection keeps them in order)
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
 //                          focus is in the process's own window; refused otherwise
 //   home, file exists      HOME, else the password database; stat
@@ -122,8 +127,10 @@ bool LinuxPlatform::isProcessTrusted() {
   if (!session_) session_ = AtspiSession::connect(options_.messagingTimeout, busAddressOnDisplay());
   if (!session_) return false;
   try {
-    if (!desktop_) desktop_ = atspi_reads::desktop(bus_);
-    return desktop_ && atspi_reads::childCount(bus_, Peer::Registry, desktop_.get()).has_value();
+    std::vector<OutgoingCall> listCall;
+    listCall.push_back(atspi_messages::getDesktopChildren());
+    registryAnswered_ = callTogether(bus_, Peer::Registry, std::move(listCall)).front() != nullptr;
+    return registryAnswered_;
   } catch (const DesktopFailure&) {
     return false;  // a registry that does not answer is no bus to use
   }
@@ -147,7 +154,7 @@ bool LinuxPlatform::publishBusForXPrograms() {
 }
 
 void LinuxPlatform::requireBus() {
-  if (!desktop_ && !isProcessTrusted()) throw DesktopFailure(std::string(kBusUnavailable));
+  if (!registryAnswered_ && !isProcessTrusted()) throw DesktopFailure(std::string(kBusUnavailable));
 }
 
 RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
@@ -156,7 +163,7 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
   // tells which process each one is. The list, then every process id, each
   // in one batch: the ids depend only on the list just read.
   std::vector<OutgoingCall> listCall;
-  listCall.push_back(atspi_messages::getChildren(desktop_.get()));
+  listCall.push_back(atspi_messages::getDesktopChildren());
   const std::vector<DBusMessagePtr> list = callTogether(bus_, Peer::Registry, std::move(listCall));
   const std::optional<std::vector<GObjectRef<AtspiAccessible>>> applications =
       atspi_messages::children(list.front().get());
@@ -168,7 +175,9 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
   const std::vector<DBusMessagePtr> pids = callTogether(bus_, Peer::Registry, std::move(pidCalls));
   for (std::size_t index = 0; index < applications->size(); ++index) {
     if (atspi_messages::processId(pids[index].get()) == pid) {
-      return store_.make(ElementContent{(*applications)[index], pid, Place::Application, {}, ATSPI_ROLE_APPLICATION, std::nullopt});
+      return makeElement(
+          ElementContent{(*applications)[index], pid, Place::Application, {}, ATSPI_ROLE_APPLICATION, std::nullopt},
+          std::nullopt);
     }
   }
   // A Qt program started while accessibility was off never joins later.
@@ -176,7 +185,7 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
     throw DesktopFailure(std::string(publishBusForXPrograms() ? kBusPublishedForXPrograms : kResolveNotOnBus));
   }
   // Gone meanwhile: an element like any other, whose every read fails.
-  return store_.make(ElementContent{{}, pid, Place::Application, {}, std::nullopt, std::nullopt});
+  return makeElement(ElementContent{{}, pid, Place::Application, {}, std::nullopt, std::nullopt}, std::nullopt);
 }
 
 RawAttributeRead LinuxPlatform::copyAttributeValue(RawRef raw, std::string_view name) {
@@ -190,8 +199,8 @@ RawAttributeRead LinuxPlatform::copyAttributeValue(RawRef raw, std::string_view 
   if (name == "AXRole") return readRole(*element);
   if (name == "AXMenuBar") return readMenuBar(*element);
   if (name == "AXTitle") {
-    std::optional<std::string> title = atspi_reads::name(bus_, accessible);
-    return title ? RawAttributeRead{kSuccess, store_.make(TextContent{std::move(*title)})} : failed(kCannotComplete);
+    std::optional<std::string> read = title(raw, *element);
+    return read ? RawAttributeRead{kSuccess, store_.make(TextContent{std::move(*read)})} : failed(kCannotComplete);
   }
   if (name == "AXValue") {
     std::optional<std::string> value = atspi_reads::text(bus_, accessible);
@@ -209,32 +218,58 @@ std::optional<AtspiRole> LinuxPlatform::roleOf(ElementContent& element) {
   return element.role;
 }
 
+std::optional<std::string> LinuxPlatform::title(RawRef raw, ElementContent& element) {
+  // The launcher reads titles right after the list that found the elements
+  // (a window's, a menu item's), with nothing done or waited for in between:
+  // the name asked for with that list is that read's answer, made a moment
+  // earlier in the same step. It serves once; every other title read, and
+  // any after the launcher acted or waited, goes to the application.
+  if (const auto found = namesFoundThisStep_.find(raw); found != namesFoundThisStep_.end()) {
+    std::string name = std::move(found->second);
+    namesFoundThisStep_.erase(found);
+    return name;
+  }
+  return atspi_reads::name(bus_, element.accessible.get());
+}
+
+RawRef LinuxPlatform::makeElement(ElementContent content, std::optional<std::string> foundName) {
+  const RawRef made = store_.make(std::move(content));
+  // Set or cleared, so that no name is left for an object at the same address.
+  if (foundName) {
+    namesFoundThisStep_.insert_or_assign(made, std::move(*foundName));
+  } else {
+    namesFoundThisStep_.erase(made);
+  }
+  return made;
+}
+
+RawRef LinuxPlatform::makeFound(FoundElement found, ProcessId pid, Place place,
+                                const GObjectRef<AtspiAccessible>& window) {
+  const GObjectRef<AtspiAccessible> ownWindow = place == Place::TopLevel ? found.accessible : window;
+  return makeElement(ElementContent{std::move(found.accessible), pid, place, ownWindow, found.role, found.multiLine},
+                     std::move(found.name));
+}
+
 RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
   // An application's children are its windows.
   if (element.place == Place::Application) return readWindows(element);
-  const std::optional<std::vector<FoundElement>> children = flattenedChildren(bus_, element.accessible.get());
+  std::optional<std::vector<FoundElement>> children = flattenedChildren(bus_, element.accessible.get());
   if (!children) return failed(kCannotComplete);
   const Place place = roleOf(element) == ATSPI_ROLE_MENU_BAR ? Place::MenuBarItem : Place::Inner;
   const GObjectRef<AtspiAccessible>& window = element.place == Place::TopLevel ? element.accessible : element.window;
   std::vector<RawRef> items;
   items.reserve(children->size());
-  for (const FoundElement& child : *children) {
-    items.push_back(
-        store_.make(ElementContent{child.accessible, element.pid, place, window, child.role, child.multiLine}));
-  }
+  for (FoundElement& child : *children) items.push_back(makeFound(std::move(child), element.pid, place, window));
   return {kSuccess, store_.make(ListContent{std::move(items)})};
 }
 
 RawAttributeRead LinuxPlatform::readWindows(ElementContent& element) {
   if (element.place != Place::Application) return failed(kAttributeUnsupported);
-  const std::optional<std::vector<FoundElement>> windows = applicationWindows(bus_, element.accessible.get());
+  std::optional<std::vector<FoundElement>> windows = applicationWindows(bus_, element.accessible.get());
   if (!windows) return failed(kCannotComplete);
   std::vector<RawRef> items;
   items.reserve(windows->size());
-  for (const FoundElement& window : *windows) {
-    items.push_back(
-        store_.make(ElementContent{window.accessible, element.pid, Place::TopLevel, window.accessible, window.role, std::nullopt}));
-  }
+  for (FoundElement& window : *windows) items.push_back(makeFound(std::move(window), element.pid, Place::TopLevel, {}));
   return {kSuccess, store_.make(ListContent{std::move(items)})};
 }
 
@@ -256,12 +291,13 @@ RawAttributeRead LinuxPlatform::readRole(ElementContent& element) {
 RawAttributeRead LinuxPlatform::readMenuBar(ElementContent& element) {
   // On Linux the menu bar belongs to a window, not to the application.
   if (element.place != Place::Application) return failed(kAttributeUnsupported);
-  const std::optional<std::vector<FoundElement>> windows = applicationWindows(bus_, element.accessible.get());
+  // The windows' children come with the windows: the search starts there.
+  std::optional<std::vector<FoundElement>> windows =
+      applicationWindows(bus_, element.accessible.get(), WindowRead::WithTheirChildren);
   if (!windows) return failed(kCannotComplete);
-  for (const FoundElement& window : *windows) {
-    if (std::optional<FoundElement> menuBar = nearestMenuBar(bus_, window.accessible.get())) {
-      return {kSuccess, store_.make(ElementContent{std::move(menuBar->accessible), element.pid, Place::Inner,
-                                                   window.accessible, ATSPI_ROLE_MENU_BAR, std::nullopt})};
+  for (FoundElement& window : *windows) {
+    if (std::optional<FoundElement> menuBar = nearestMenuBar(bus_, std::move(window.children))) {
+      return {kSuccess, makeFound(std::move(*menuBar), element.pid, Place::Inner, window.accessible)};
     }
   }
   return failed(kNoValue);
@@ -271,8 +307,11 @@ ResultCode LinuxPlatform::performAction(RawRef raw, std::string_view action) {
   ElementContent* element = store_.get<ElementContent>(raw);
   if (element == nullptr) return kIllegalArgument;
   if (!element->accessible) return kCannotComplete;
-  if (action == "AXPress") return press(*element);
-  if (action == "AXRaise") return raise(*element);
+  if (action == "AXPress") {
+    nextStep();
+    return press(*element);
+  }
+  if (action == "AXRaise") return raise(raw, *element);
   return kActionUnsupported;
 }
 
@@ -293,18 +332,21 @@ ResultCode LinuxPlatform::press(ElementContent& element) {
   return kActionUnsupported;
 }
 
-std::optional<Window> LinuxPlatform::xWindowOf(const ElementContent& element) {
+std::optional<Window> LinuxPlatform::xWindowOf(RawRef raw, ElementContent& element) {
   const XDisplay* x = display();
   if (x == nullptr) return std::nullopt;
   if (element.place == Place::Application) return mainWindow(clientWindows(*x), element.pid);
   if (!element.window) return std::nullopt;
-  const std::optional<std::string> title = atspi_reads::name(bus_, element.window.get());
-  if (!title) return std::nullopt;
-  return windowTitled(clientWindows(*x), element.pid, *title);
+  // A window's own title may come with the list that found it (title()).
+  const std::optional<std::string> windowTitle =
+      element.place == Place::TopLevel ? title(raw, element) : atspi_reads::name(bus_, element.window.get());
+  if (!windowTitle) return std::nullopt;
+  return windowTitled(clientWindows(*x), element.pid, *windowTitle);
 }
 
-ResultCode LinuxPlatform::raise(const ElementContent& element) {
-  const std::optional<Window> window = xWindowOf(element);
+ResultCode LinuxPlatform::raise(RawRef raw, ElementContent& element) {
+  const std::optional<Window> window = xWindowOf(raw, element);
+  nextStep();  // after the look-up, which is still a read
   return window && bringForward(*window) ? kSuccess : kCannotComplete;
 }
 
@@ -332,26 +374,40 @@ ResultCode LinuxPlatform::setAttributeTrue(RawRef raw, std::string_view name) {
   if (element == nullptr) return kIllegalArgument;
   if (name != "AXFocused") return kAttributeUnsupported;
   if (!element->accessible) return kCannotComplete;
-  return focus(*element);
+  nextStep();
+  return focus(raw, *element);
 }
 
-ResultCode LinuxPlatform::focus(ElementContent& element) {
+std::optional<std::uint64_t> LinuxPlatform::statesOf(AtspiAccessible* accessible) {
+  std::vector<OutgoingCall> call;
+  call.push_back(atspi_messages::getState(accessible));
+  return atspi_messages::states(callTogether(bus_, Peer::Application, std::move(call)).front().get());
+}
+
+ResultCode LinuxPlatform::focus(RawRef raw, ElementContent& element) {
   AtspiAccessible* accessible = element.accessible.get();
   // Qt answers yes even when nothing got the focus: only the element's state
-  // tells, and it may follow a moment later (the window's activation).
-  if (!atspi_reads::grabFocus(bus_, accessible)) return kCannotComplete;
+  // tells, and it may follow a moment later (the window's activation). The
+  // first state is asked for with the grab: sent after it on the same
+  // connection, it is answered after the grab was handled.
+  std::vector<OutgoingCall> calls;
+  calls.push_back(atspi_messages::grabFocus(accessible));
+  calls.push_back(atspi_messages::getState(accessible));
+  const std::vector<DBusMessagePtr> answers = callTogether(bus_, Peer::Application, std::move(calls));
+  if (!atspi_messages::yes(answers[0].get())) return kCannotComplete;
+  std::optional<std::uint64_t> states = atspi_messages::states(answers[1].get());
   const auto end = std::chrono::steady_clock::now() + options_.focusWait;
-  for (;;) {
-    const GObjectRef<AtspiStateSet> states = atspi_reads::states(bus_, accessible);
-    if (states && atspi_state_set_contains(states.get(), ATSPI_STATE_FOCUSED)) break;
+  while (!states || !atspi_messages::hasState(*states, ATSPI_STATE_FOCUSED)) {
     if (std::chrono::steady_clock::now() >= end) return kCannotComplete;
     runMainContextFor(g_main_context_default(), kFocusPollSeconds);
+    states = statesOf(accessible);
   }
   // The element has the focus, so its window has the X input focus (Qt
   // reports the focus only in its active window); the title is the fallback.
   const XDisplay* x = display();
   const std::optional<OwningClient> focused = x != nullptr ? focusedClient(*x) : std::nullopt;
-  launcherFocusedWindow_ = focused && focused->pid == element.pid ? std::optional(focused->window) : xWindowOf(element);
+  launcherFocusedWindow_ =
+      focused && focused->pid == element.pid ? std::optional(focused->window) : xWindowOf(raw, element);
   return kSuccess;
 }
 
@@ -360,16 +416,24 @@ ResultCode LinuxPlatform::setAttributeText(RawRef raw, std::string_view name, st
   if (element == nullptr) return kIllegalArgument;
   if (name != "AXValue") return kAttributeUnsupported;
   if (!element->accessible) return kCannotComplete;
+  nextStep();
   return writeText(*element, std::string(text));
 }
 
 ResultCode LinuxPlatform::writeText(ElementContent& element, const std::string& text) {
   AtspiAccessible* accessible = element.accessible.get();
-  // Qt lets a program write into a read-only editor; the state tells.
-  const GObjectRef<AtspiStateSet> states = atspi_reads::states(bus_, accessible);
-  if (!states || !atspi_state_set_contains(states.get(), ATSPI_STATE_EDITABLE)) return kCannotComplete;
-  if (!atspi_reads::setTextContents(bus_, accessible, text)) return kCannotComplete;
-  return atspi_reads::text(bus_, accessible) == text ? kSuccess : kCannotComplete;
+  // Qt lets a program write into a read-only editor; the state tells, asked
+  // before anything is written.
+  const std::optional<std::uint64_t> states = statesOf(accessible);
+  if (!states || !atspi_messages::hasState(*states, ATSPI_STATE_EDITABLE)) return kCannotComplete;
+  // The text read back is asked for with the write: sent after it on the
+  // same connection, it is answered after the write was handled.
+  std::vector<OutgoingCall> calls;
+  calls.push_back(atspi_messages::setTextContents(accessible, text));
+  calls.push_back(atspi_messages::getText(accessible));
+  const std::vector<DBusMessagePtr> answers = callTogether(bus_, Peer::Application, std::move(calls));
+  if (!atspi_messages::yes(answers[0].get())) return kCannotComplete;
+  return atspi_messages::text(answers[1].get()) == text ? kSuccess : kCannotComplete;
 }
 
 // ---- Attribute values
@@ -430,6 +494,7 @@ void LinuxPlatform::openUrl(RawRef url) {
   const BringForwardContent* target = store_.get<BringForwardContent>(url);
   const XDisplay* x = display();
   if (target == nullptr || x == nullptr) return;
+  nextStep();
   if (const std::optional<Window> window = mainWindow(clientWindows(*x), target->pid)) {
     static_cast<void>(bringForward(*window));
   }
@@ -447,6 +512,7 @@ RawRef LinuxPlatform::createKeyboardEvent(std::uint16_t virtualKey, bool keyDown
 ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
   const KeyEventContent* key = store_.get<KeyEventContent>(event);
   if (key == nullptr) return kIllegalArgument;
+  nextStep();
   const XDisplay* x = display();
   if (x == nullptr) return kFailure;
   lastKeyRoute_ = deliverKey(*x, launcherFocusedWindow_, pid, key->keycode, key->down);
@@ -460,6 +526,7 @@ std::string LinuxPlatform::homeDirectory() { return linux_desktop::homeDirectory
 bool LinuxPlatform::fileExists(const std::string& path) { return pathExists(path); }
 
 void LinuxPlatform::runEventLoopFor(double seconds) {
+  nextStep();
   if (seconds > 0) requestedPauseSeconds_ += seconds;
   runMainContextFor(g_main_context_default(), seconds);
 }

@@ -11,10 +11,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/linux/alert_presenter.hpp"
 #include "platform/linux/atspi_session.hpp"
 #include "platform/linux/bus_calls.hpp"
+#include "platform/linux/element_tree.hpp"
 #include "platform/linux/platform_objects.hpp"
 #include "platform/linux/x11_display.hpp"
 #include "platform/linux/x11_keys.hpp"
@@ -102,15 +105,22 @@ class LinuxPlatform final : public Platform {
   void requireBus();
   bool publishBusForXPrograms();
   std::optional<AtspiRole> roleOf(ElementContent& element);
+  std::optional<std::string> title(RawRef raw, ElementContent& element);
+  std::optional<std::uint64_t> statesOf(AtspiAccessible* accessible);
+  RawRef makeElement(ElementContent content, std::optional<std::string> foundName);
+  RawRef makeFound(FoundElement found, ProcessId pid, Place place, const GObjectRef<AtspiAccessible>& window);
+  // The launcher acts on the desktop or waits: the names read so far no
+  // longer answer a title read.
+  void nextStep() { namesFoundThisStep_.clear(); }
   RawAttributeRead readChildren(ElementContent& element);
   RawAttributeRead readWindows(ElementContent& element);
   RawAttributeRead readRole(ElementContent& element);
   RawAttributeRead readMenuBar(ElementContent& element);
   ResultCode press(ElementContent& element);
-  ResultCode raise(const ElementContent& element);
-  ResultCode focus(ElementContent& element);
+  ResultCode raise(RawRef raw, ElementContent& element);
+  ResultCode focus(RawRef raw, ElementContent& element);
   ResultCode writeText(ElementContent& element, const std::string& text);
-  std::optional<Window> xWindowOf(const ElementContent& element);
+  std::optional<Window> xWindowOf(RawRef raw, ElementContent& element);
   bool bringForward(Window window);
 
   LinuxPlatformOptions options_;
@@ -119,7 +129,11 @@ class LinuxPlatform final : public Platform {
   BusCalls bus_;
   // Declared before what holds libatspi objects: it closes the session last.
   std::unique_ptr<AtspiSession> session_;
-  GObjectRef<AtspiAccessible> desktop_;
+  // The registry has answered: the bus is there.
+  bool registryAnswered_ = false;
+  // The names read with the lists of this step, by the element found, until
+  // the launcher next acts or waits (title()).
+  std::unordered_map<RawRef, std::string> namesFoundThisStep_;
   std::optional<XDisplay> display_;
   bool displayTried_ = false;
   // The X window holding the element the launcher last focused: Return goes there.

@@ -1,5 +1,7 @@
 #include "platform/linux/process_environment.hpp"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +12,7 @@ namespace {
 // A program's environment is rarely above a few tens of kilobytes; a bigger
 // one is read only this far.
 constexpr std::streamsize kMostEnvironmentBytes = 1 << 20;
+constexpr std::size_t kEnvironmentPieceBytes = 16 * 1024;
 
 }  // namespace
 
@@ -31,10 +34,16 @@ std::optional<std::string> processEnvironmentValue(const std::filesystem::path& 
                                                    std::string_view name) {
   std::ifstream file(procRoot / std::to_string(pid) / "environ", std::ios::binary);
   if (!file) return std::nullopt;
-  std::string block(static_cast<std::size_t>(kMostEnvironmentBytes), '\0');
-  file.read(block.data(), kMostEnvironmentBytes);
+  // Read a piece at a time: a buffer of the whole bound, allocated and
+  // cleared for every read, cost more than the launch's other /proc reads.
+  std::array<char, kEnvironmentPieceBytes> piece{};
+  std::string block;
+  while (file && static_cast<std::streamsize>(block.size()) < kMostEnvironmentBytes) {
+    file.read(piece.data(), std::min(static_cast<std::streamsize>(piece.size()),
+                                     kMostEnvironmentBytes - static_cast<std::streamsize>(block.size())));
+    block.append(piece.data(), static_cast<std::size_t>(file.gcount()));
+  }
   if (file.bad()) return std::nullopt;
-  block.resize(static_cast<std::size_t>(file.gcount()));
   return environmentValue(block, name);
 }
 

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Tables of scripts/bench-linux.sh from its raw results, one subcommand each:
+  launches RESULTS BUILD [BEFORE]  medians per desktop and build, both roads (RESULTS: files of
+                                   tests/e2e/bench-launches.sh lines, each prefixed with its build)
+  stages TRACE                     one traced in-process launch (telmon_linux_drive --trace) by stage
+  startup STRACE PRESCRIBED_MS     one whole launcher process from its system calls (strace -ttt)
+  check HYPERFINE_JSON...          `--check` against /bin/true
+"""
+import json
+import re
+import statistics
+import sys
+
+PRESCRIBED_MS = {"closed": 1400, "plugin": 500}
+
+
+def launches(results, build, before=None):
+    rows = []
+    for path in results:
+        desktop = "Xvfb, openbox" if path.endswith("openbox.txt") else "Xvfb, no window manager"
+        lines = [line.split() for line in open(path)]
+        for label, directory in (("before", before), ("this", build)):
+            if directory is None:
+                continue
+            mine = [fields[1:] for fields in lines if fields and fields[0] == directory]
+            cells = [desktop, label]
+            ok = []
+            for road in ("closed", "plugin"):
+                drives = [f for f in mine if f[0] == "drive" and f[1] == road]
+                processes = [f for f in mine if f[0] == "process" and f[1] == road]
+                own = [float(f[2]) for f in drives]
+                trips = [int(f[3]) for f in drives]
+                messages = [int(f[6]) if len(f) > 6 else int(f[3]) for f in drives]
+                whole = [float(f[2]) - PRESCRIBED_MS[road] for f in processes]
+                cells += [f"{statistics.median(own):.1f} ms ({min(own):.1f}–{max(own):.1f})",
+                          f"{statistics.median(whole):.1f} ms ({min(whole):.1f}–{max(whole):.1f})",
+                          f"{statistics.median(trips):.0f} ({statistics.median(messages):.0f})"]
+                ok.append(f"{sum(f[5] == '0' for f in drives)}/{len(drives)} + "
+                          f"{sum(f[3] == '0' for f in processes)}/{len(processes)}")
+            cells.append(", ".join(ok))
+            rows.append(cells)
+    print("| Desktop | Build | Console closed: own time in process | whole process − 1,400 ms "
+          "| round trips (messages) | Plug-in window open: own time in process | whole process − 500 ms "
+          "| round trips (messages) | Launches ending 0 (closed, plug-in; in process + processes) |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for cells in rows:
+        print("| " + " | ".join(cells) + " |")
+
+
+TRACED = re.compile(r"^  (.*) -> .*\[([0-9.e+-]+) ms, (\d+) bus calls\]$")
+
+
+def stages(trace):
+    calls = []
+    summary = {}
+    for line in open(trace):
+        match = TRACED.match(line.rstrip("\n"))
+        if match:
+            calls.append((match.group(1), float(match.group(2)), int(match.group(3))))
+        elif ": " in line:
+            key, value = line.rstrip("\n").split(": ", 1)
+            summary[key] = value
+
+    def first(prefix, start=0):
+        return next(i for i in range(start, len(calls)) if calls[i][0].startswith(prefix))
+
+    try:
+        windows = first("read AXWindows", first("application"))
+        look = first("read AXWindows", windows + 1)
+        menu = first("read AXMenuBar")
+        after_menu = max(i for i, c in enumerate(calls) if c[0].startswith("perform AXPress")) + 2
+        read_line = min(first("read AXSize"), first("read AXValue"))
+        command_line = max(i for i in range(read_line) if calls[i][0].startswith("read AXChildren"))
+        writing = first("perform AXRaise")
+        key = first("post key", writing)
+    except (StopIteration, ValueError):
+        print("(not the Console-closed road: the trace as it came)")
+        print("```")
+        print(open(trace).read(), end="")
+        print("```")
+        return
+    bounds = [("Finding Resolve, bringing it forward, its application element", 0, windows),
+              ("The windows (plug-in window check)", windows, look),
+              ("The Console, first look", look, menu),
+              ("The menu: Workspace → Console", menu, after_menu),
+              ("The Console, looks until it is there", after_menu, command_line),
+              ("The command line (children, sizes, text)", command_line, writing),
+              ("Writing (raise, focus, the command)", writing, key),
+              ("Return (and the wait after it)", key, len(calls))]
+    print("| Stage | Own time | Round trips | Waits asked | Calls |")
+    print("|---|---|---|---|---|")
+    counted = 0.0
+    for name, start, end in bounds:
+        part = calls[start:end]
+        own = sum(ms for what, ms, _ in part if not what.startswith("pause"))
+        waits = sum(ms for what, ms, _ in part if what.startswith("pause"))
+        counted += own
+        print(f"| {name} | {own:.2f} ms | {sum(rt for _, _, rt in part)} | {waits:.0f} ms | {len(part)} |")
+    own_total = float(summary.get("own milliseconds", "nan"))
+    print(f"| Between the calls (the launch logic, the trace's own writing) | {own_total - counted:.2f} ms | | | |")
+    print(f"| **The launch in process** | **{own_total:.2f} ms** | **{summary.get('bus calls')}** "
+          f"({summary.get('bus messages')} messages) | | |")
+
+
+def startup(trace, prescribed):
+    events = []
+    for line in open(trace):
+        match = re.match(r"^\d+\s+([0-9.]+) (\w+)\((.*)", line)
+        if match:
+            events.append((float(match.group(1)), match.group(2), match.group(3)))
+
+    def at(name, pattern=""):
+        return next(t for t, call, args in events if call == name and re.search(pattern, args))
+
+    try:
+        start = at("execve")
+        main = at("readlink", r'^"/proc/self/exe"')
+        connects = [t for t, call, _ in events if call == "connect"]
+        x_connect, bus_connect = connects[0], connects[1]
+        scan = at("readlink", r'^"/proc/\d+/exe"')
+        end = at("exit_group")
+    except (StopIteration, IndexError):
+        print("(the system calls did not show the expected start-up)")
+        return
+    rows = [("Process start (execve) to `main`", main - start),
+            ("Loading the desktop module and its libraries", x_connect - main),
+            ("Connecting to X (and reading the bus address on the root window)", bus_connect - x_connect),
+            ("Connecting to the accessibility bus, the trust check", scan - bus_connect),
+            (f"The rest of the launch, minus its {prescribed} ms of waits", end - scan - prescribed / 1000)]
+    print("| Part of one whole launcher process (Console closed) | Wall time |")
+    print("|---|---|")
+    for name, seconds in rows:
+        print(f"| {name} | {seconds * 1000:.1f} ms |")
+    print(f"| **Whole process minus its waits** | **{(end - start) * 1000 - prescribed:.1f} ms** |")
+
+
+def check(paths):
+    # Each file is one hyperfine run of the commands and /bin/true one after
+    # the other; on a shared machine the load moves between the two, so the
+    # ratio is taken in each run and its median told with the range.
+    ratios = {}
+    for path in paths:
+        results = json.load(open(path))["results"]
+        medians = {r["command"]: r["median"] * 1000 for r in results}
+        true = medians.pop("/bin/true")
+        for command, median in medians.items():
+            ratios.setdefault(command, []).append((median / true, median, true))
+    for command, runs in ratios.items():
+        ratio, median, true = sorted(runs)[len(runs) // 2]
+        print(f"- `{command}`: {ratio:.2f}× `/bin/true`, the median of {len(runs)} hyperfine runs (-N, 200 "
+              f"launches each; {min(r for r, _, _ in runs):.2f}–{max(r for r, _, _ in runs):.2f}×); in the median "
+              f"run {median:.2f} ms against {true:.2f} ms")
+
+
+if __name__ == "__main__":
+    command, arguments = sys.argv[1], sys.argv[2:]
+    if command == "launches":
+        launches(arguments[0].split(","), arguments[1], arguments[2] if len(arguments) > 2 else None)
+    elif command == "stages":
+        stages(arguments[0])
+    elif command == "startup":
+        startup(arguments[0], int(arguments[1]))
+    elif command == "check":
+        check(arguments)
+    else:
+        sys.exit(__doc__)
