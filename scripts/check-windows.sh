@@ -10,6 +10,9 @@
 #    builds first);
 #  - the Windows build's tests (ctest): the core's unit tests and the Win32
 #    side end to end.
+#   scripts/check-windows.sh [--build-only | --test-only]
+# builds and tests, only builds, or only tests what is built (scripts/test.sh
+# builds while its other steps run, and tests later).
 # Needs g++-mingw-w64-x86-64-posix, wine64, googletest (GoogleTest's sources)
 # and xvfb; installs nothing. Exits non-zero on the first failure.
 set -euo pipefail
@@ -52,15 +55,23 @@ run_inside_session() {
   ctest --test-dir "$build" --output-on-failure -j2 || fail "the Windows build's tests"
 }
 
-if [[ "${1:-}" == --inside-session ]]; then
-  run_inside_session
-  exit 0
+mode="${1:-}"
+case "$mode" in
+  --inside-session) run_inside_session; exit 0 ;;
+  "" | --build-only | --test-only) ;;
+  *) echo "usage: $0 [--build-only | --test-only]" >&2; exit 2 ;;
+esac
+if [[ "$mode" != --test-only ]]; then
+  started=$SECONDS
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Debug -DTELMON_WERROR=ON >/dev/null
+  cmake --build "$build" -j2
+  echo "Windows build: built in $((SECONDS - started)) s"
+  [[ "$mode" == --build-only ]] && exit 0
 fi
+[[ -x "$launcher" ]] || fail "no Windows launcher at $launcher (build it first: $0 --build-only)"
 [[ -x "$host_launcher" ]] ||
   fail "no Linux launcher at $host_launcher to compare with (build it first, or set TELMON_HOST_LAUNCHER)"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Debug -DTELMON_WERROR=ON >/dev/null
-cmake --build "$build" -j2
 
 "$root/scripts/wine-session.sh" "${BASH_SOURCE[0]}" --inside-session
 echo "Windows build check: passed"

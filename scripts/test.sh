@@ -23,6 +23,14 @@ step() {
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON \
   -DTELMON_E2E=ON -DTELMON_MACOS_MODEL=ON
 step cmake --build "$root/build-test" -j2
+# The Windows cross build compiles meanwhile, at a lower priority, in the time
+# the steps below leave a core idle (each fuzzer runs on one, the package
+# check mostly waits); its tests run after them. Its own process group, so
+# that an early exit here stops all of it.
+windows_log="$(mktemp /tmp/telmon-windows-build.XXXXXX)"
+setsid nice -n 10 "$root/scripts/check-windows.sh" --build-only >"$windows_log" 2>&1 &
+windows_build=$!
+trap 'kill -- -"$windows_build" 2>/dev/null || true; rm -f "$windows_log"' EXIT
 # Release, as a user or packager builds it (without the tests, as the README's
 # install does): the optimiser warns of more, and every warning is an error
 # here too. The tests run above's build; the package check uses this one.
@@ -36,6 +44,13 @@ step "$root/scripts/fuzz.sh"
 step "$root/scripts/fuzz-scenario.sh"
 # The Windows launcher, cross-built with MinGW, under Wine: compared with the
 # Linux launcher built above on the examples, its tests, the Win32 side.
-step "$root/scripts/check-windows.sh"
+waited=$SECONDS
+if ! wait "$windows_build"; then
+  cat "$windows_log" >&2
+  echo "test.sh: the Windows build failed" >&2
+  exit 1
+fi
+echo "test.sh: $(tail -n 1 "$windows_log"); waited for it $((SECONDS - waited)) s" >&2
+step "$root/scripts/check-windows.sh" --test-only
 # Last, so that its summary closes the output.
 ctest --test-dir "$root/build-test" -j2 --output-on-failure
