@@ -140,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"list", "press a", "list"}, {"A", "AB"}},
         // A delay longer than the virtual clock can count never ends.
         ReactionCase{"DelayBeyondTheClock", {{.source = "a", .target = "b", .afterSeconds = 1e13}}, {"b"},
-                     {"press a", "pause 1000000", "list"}, {"A"}}),
+                     {"press a", "pause 1000000", "list"}, {"A"}},
+        // A pause longer than the clock can count runs it to its end.
+        ReactionCase{"PauseBeyondTheClock", {{.source = "a", .target = "b", .afterSeconds = 1e12}}, {"b"},
+                     {"press a", "pause 1e300", "list", "pause 1e300", "list"}, {"AB", "AB"}}),
     CaseName());
 
 // A refused press starts nothing; one answered "cannot complete" may have

@@ -1,7 +1,6 @@
 // The desktop module's one entry point (desktop_module.hpp).
 
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "platform/linux/linux_platform.hpp"
 #include "shell/desktop_module.hpp"
 #include "shell/run_launcher.hpp"
+#include "shell/stdio_stream.hpp"
 
 extern "C" __attribute__((visibility("default"))) int telmon_run_on_linux_desktop(
     int argumentCount, const char* const* arguments) noexcept {
@@ -21,7 +21,6 @@ extern "C" __attribute__((visibility("default"))) int telmon_run_on_linux_deskto
     options.swaySocket = swaySocket;
   }
   LinuxPlatform platform(std::make_unique<GtkAlertPresenter>(), std::move(options));
-  const int status = telmon::shell::runLauncher(platform, argumentList, std::cout);
-  std::cout.flush();
-  return status;
+  telmon::shell::StdioStream standardOutput(stdout);
+  return telmon::shell::runLauncher(platform, argumentList, standardOutput);
 }

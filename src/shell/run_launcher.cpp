@@ -26,6 +26,13 @@ int answerVersionProbe(std::ostream& standardOutput) {
   return kSuccessStatus;
 }
 
+int answerVersionProbe(std::FILE* standardOutput) {
+  static_cast<void>(std::fwrite(kVersionLine.data(), 1, kVersionLine.size(), standardOutput));
+  static_cast<void>(std::fputc('\n', standardOutput));
+  static_cast<void>(std::fflush(standardOutput));
+  return kSuccessStatus;
+}
+
 int runLauncher(platform::Platform& platform, std::span<const std::string> arguments, std::ostream& standardOutput) {
   // First of all, so that not even the version probe shows a Dock icon.
   platform.setAccessoryActivationPolicy();

@@ -2,6 +2,7 @@
 // The launcher's whole run, whatever the desktop behind it: set-up, the
 // version probe or one launch, and the failure alert. Returns the exit status.
 
+#include <cstdio>
 #include <ostream>
 #include <span>
 #include <string>
@@ -16,6 +17,8 @@ bool isVersionProbe(std::span<const std::string> arguments);
 
 // The version probe's answer: the version line on standard output; status 0.
 int answerVersionProbe(std::ostream& standardOutput);
+// The same answer written through stdio, for a shell that makes no stream.
+int answerVersionProbe(std::FILE* standardOutput);
 
 // `arguments` is the full argument list, the program's own path first.
 int runLauncher(platform::Platform& platform, std::span<const std::string> arguments,

@@ -1,6 +1,6 @@
 #include "platform/linux/gtk_alert_presenter.hpp"
 
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include "platform/linux/gtk_alert.hpp"
@@ -24,7 +24,8 @@ void GtkAlertPresenter::showAlert(std::string_view messageText, std::string_view
   if (!alertLibrary_) alertLibrary_ = loadPrivateLibrary(kAlertLibrary).library;
   const RunAlert runAlert = alertLibrary_ ? alertLibrary_->function<RunAlert>("telmon_run_gtk_alert") : nullptr;
   if (runAlert != nullptr && runAlert(message.c_str(), informative.c_str(), button.c_str())) return;
-  std::cerr << standardErrorAlert(message, informative);
+  const std::string text = standardErrorAlert(message, informative);
+  static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
 }
 
 }  // namespace telmon::platform::linux_desktop

@@ -1,9 +1,11 @@
 #include "platform/simulated/desktop_simulation.hpp"
 
-#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 #include <variant>
+
+#include "platform/simulated/whole_rounding.hpp"
 
 namespace telmon::simulated {
 
@@ -23,8 +25,9 @@ const char* upDown(bool down) { return down ? "down" : "up"; }
 // can count never ends.
 std::optional<std::int64_t> delayMicroseconds(double seconds) {
   if (!(seconds > 0)) return 0;
-  const double micros = std::round(seconds * 1e6);
-  if (micros >= std::ldexp(1.0, 63)) return std::nullopt;
+  const double micros = roundedToWhole(seconds * 1e6);
+  // 2^63: the first count the clock cannot hold.
+  if (micros >= 9223372036854775808.0) return std::nullopt;
   return static_cast<std::int64_t>(micros);
 }
 
@@ -232,7 +235,12 @@ bool DesktopSimulation::fileExists(std::string_view path) {
 
 void DesktopSimulation::pause(double seconds) {
   note(Call::Pause, "pause " + formatSeconds(seconds));
-  if (seconds > 0) clockMicros_ += static_cast<std::int64_t>(std::llround(seconds * 1e6));
+  if (seconds > 0) {
+    // A pause longer than the clock can count runs it to its end.
+    constexpr std::int64_t kClockEnd = std::numeric_limits<std::int64_t>::max();
+    const std::optional<std::int64_t> delay = delayMicroseconds(seconds);
+    clockMicros_ = delay && *delay <= kClockEnd - clockMicros_ ? clockMicros_ + *delay : kClockEnd;
+  }
   settleReactions();
 }
 
