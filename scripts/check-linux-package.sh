@@ -141,6 +141,10 @@ loaded="$(LD_DEBUG=files "$launcher" --check 2>&1 >/dev/null | sed -n 's/.*file=
 [[ -n "$loaded" ]] || fail "LD_DEBUG=files showed no library loaded by --check"
 ! grep -qE "telmon|atspi|glib|gio|gobject|dbus|X11|Xtst|gtk" <<<"$loaded" ||
   fail "--check loaded a desktop library: $(tr '\n' ' ' <<<"$loaded")"
+# The C library alone: each further one (the maths library, a shared C++
+# library) costs the probe a noticeable part of a bare process's start.
+[[ "$(sed 's|.*/||' <<<"$loaded")" == "libc.so.6" ]] ||
+  fail "--check loaded more than the C library: $(tr '\n' ' ' <<<"$loaded")"
 
 # Without a display: status 1, the no-display sentence on standard error.
 status=0
