@@ -2,6 +2,9 @@
 """Tables of scripts/bench-linux.sh from its raw results, one subcommand each:
   launches RESULTS BUILD [BEFORE]  medians per desktop and build, both roads (RESULTS: files of
                                    tests/e2e/bench-launches.sh lines, each prefixed with its build)
+  floors RESULTS BUILD             the floors measured beside the launches: a process that does nothing,
+                                   one dependent round trip, and what they make of the launch's round trips
+  loading MODULE_MS... -- LEAST_MS...  loading the desktop module against the least a bus and X11 client loads
   stages TRACE                     one traced in-process launch (telmon_linux_drive --trace) by stage
   startup STRACE PRESCRIBED_MS     one whole launcher process from its system calls (strace -ttt)
   check HYPERFINE_JSON...          `--check` against /bin/true
@@ -47,19 +50,60 @@ def launches(results, build, before=None):
         print("| " + " | ".join(cells) + " |")
 
 
-TRACED = re.compile(r"^  (.*) -> .*\[([0-9.e+-]+) ms, (\d+) bus calls\]$")
+def floors(results, build):
+    print("| Desktop | A process that does nothing (`/bin/true`) | One round trip that waits for the last "
+          "| Floor in process: round trips × that | Measured in process | Floor as a whole process: "
+          "the process + the round trips | Measured whole process − 1,400 ms |")
+    print("|---|---|---|---|---|---|---|")
+    for path in results:
+        desktop = "Xvfb, openbox" if path.endswith("openbox.txt") else "Xvfb, no window manager"
+        mine = [fields[1:] for fields in (line.split() for line in open(path)) if fields and fields[0] == build]
+        process = statistics.median(float(f[2]) for f in mine if f[:2] == ["floor", "process"])
+        trip = statistics.median(float(f[2]) for f in mine if f[:2] == ["floor", "trip"] and len(f) > 2)
+        trips = statistics.median(int(f[3]) for f in mine if f[:2] == ["drive", "closed"])
+        own = statistics.median(float(f[2]) for f in mine if f[:2] == ["drive", "closed"])
+        whole = statistics.median(float(f[2]) - PRESCRIBED_MS["closed"] for f in mine
+                                  if f[:2] == ["process", "closed"])
+        print(f"| {desktop} | {process:.1f} ms | {trip:.2f} ms | {trips:.0f} × {trip:.2f} = {trips * trip:.1f} ms "
+              f"| {own:.1f} ms | {process + trips * trip:.1f} ms | {whole:.1f} ms |")
 
 
-def stages(trace):
-    calls = []
-    summary = {}
-    for line in open(trace):
-        match = TRACED.match(line.rstrip("\n"))
+def loading(arguments):
+    split = arguments.index("--")
+    module, least = [float(a) for a in arguments[:split]], [float(a) for a in arguments[split + 1:]]
+    print(f"- Loading, in a fresh process (median of {len(module)}): the desktop module with every library it "
+          f"needs {statistics.median(module):.1f} ms; libdbus-1, libX11 and libXtst alone (the least a client of "
+          f"the bus and X11 built on their C libraries loads) {statistics.median(least):.1f} ms.")
+
+
+TRACED = re.compile(r"^  (.*) -> .*\[([0-9.e+-]+) ms, (\d+) bus calls, (\d+) messages, cpu ([0-9.e+-]+) ms"
+                    r"(?:, peers cpu ([0-9.e+-]+) ms)?\]$")
+
+
+def traced_launches(path):
+    """Each launch of a file of telmon_linux_drive --trace outputs: its calls and its summary."""
+    launches, calls, summary = [], [], {}
+    for line in open(path):
+        line = line.rstrip("\n")
+        match = TRACED.match(line)
         if match:
-            calls.append((match.group(1), float(match.group(2)), int(match.group(3))))
+            calls.append((match.group(1), float(match.group(2)), int(match.group(3)), int(match.group(4)),
+                          float(match.group(5)), float(match.group(6) or 0)))
         elif ": " in line:
-            key, value = line.rstrip("\n").split(": ", 1)
+            key, value = line.split(": ", 1)
             summary[key] = value
+            if key == "own milliseconds":
+                launches.append((calls, summary))
+                calls, summary = [], {}
+    return launches
+
+
+def stages(path):
+    launches = traced_launches(path)
+    if not launches:
+        print("(no traced launch)")
+        return
+    calls, summary = launches[0]
 
     def first(prefix, start=0):
         return next(i for i in range(start, len(calls)) if calls[i][0].startswith(prefix))
@@ -76,7 +120,7 @@ def stages(trace):
     except (StopIteration, ValueError):
         print("(not the Console-closed road: the trace as it came)")
         print("```")
-        print(open(trace).read(), end="")
+        print(open(path).read(), end="")
         print("```")
         return
     bounds = [("Finding Resolve, bringing it forward, its application element", 0, windows),
@@ -87,19 +131,36 @@ def stages(trace):
               ("The command line (children, sizes, text)", command_line, writing),
               ("Writing (raise, focus, the command)", writing, key),
               ("Return (and the wait after it)", key, len(calls))]
-    print("| Stage | Own time | Round trips | Waits asked | Calls |")
-    print("|---|---|---|---|---|")
+    print("| Stage | Own time | Round trips (messages) | The launcher's CPU | The answering processes' CPU "
+          "| Waits asked | Calls |")
+    print("|---|---|---|---|---|---|---|")
     counted = 0.0
     for name, start, end in bounds:
-        part = calls[start:end]
-        own = sum(ms for what, ms, _ in part if not what.startswith("pause"))
-        waits = sum(ms for what, ms, _ in part if what.startswith("pause"))
+        part = [c for c in calls[start:end]]
+        working = [c for c in part if not c[0].startswith("pause")]
+        own = sum(c[1] for c in working)
+        waits = sum(c[1] for c in part if c[0].startswith("pause"))
         counted += own
-        print(f"| {name} | {own:.2f} ms | {sum(rt for _, _, rt in part)} | {waits:.0f} ms | {len(part)} |")
+        print(f"| {name} | {own:.2f} ms | {sum(c[2] for c in part)} ({sum(c[3] for c in part)}) "
+              f"| {sum(c[4] for c in working):.2f} ms | {sum(c[5] for c in working):.2f} ms | {waits:.0f} ms "
+              f"| {len(part)} |")
     own_total = float(summary.get("own milliseconds", "nan"))
-    print(f"| Between the calls (the launch logic, the trace's own writing) | {own_total - counted:.2f} ms | | | |")
+    print(f"| Between the calls (the launch logic, the trace's own writing) | {own_total - counted:.2f} ms "
+          f"| | | | | |")
     print(f"| **The launch in process** | **{own_total:.2f} ms** | **{summary.get('bus calls')}** "
-          f"({summary.get('bus messages')} messages) | | |")
+          f"({summary.get('bus messages')}) | | | | |")
+    # Each answering process's CPU time outside the pauses, median over the traced launches.
+    peers = {}
+    for _, launch in launches:
+        for part in launch.get("peers cpu outside pauses", "").split(", "):
+            name, _, value = part.rpartition(" ms")[0].rpartition(" ")
+            if name:
+                peers.setdefault(name, []).append(float(value))
+    if peers:
+        told = ", ".join(f"{name} {statistics.median(values):.1f} ms" for name, values in peers.items())
+        print()
+        print(f"CPU time of the processes answering the launch, its pauses left out (median of {len(launches)} "
+              f"traced launches): {told}.")
 
 
 def startup(trace, prescribed):
@@ -156,6 +217,10 @@ if __name__ == "__main__":
     command, arguments = sys.argv[1], sys.argv[2:]
     if command == "launches":
         launches(arguments[0].split(","), arguments[1], arguments[2] if len(arguments) > 2 else None)
+    elif command == "floors":
+        floors(arguments[0].split(","), arguments[1])
+    elif command == "loading":
+        loading(arguments)
     elif command == "stages":
         stages(arguments[0])
     elif command == "startup":

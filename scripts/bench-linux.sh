@@ -6,6 +6,8 @@
 #     window open): the launch's wall time minus the waits the launch sequence
 #     prescribes, in process (bus round trips and messages counted) and as a
 #     whole process (start-up included);
+#   - the floors beside them: a process that does nothing, one round trip to
+#     the stand-in, loading the libraries a bus and X11 client needs at least;
 #   - one launch broken down: the whole process's start-up from its system
 #     calls (strace), and the launch stage by stage in process;
 #   - `--check` against /bin/true (hyperfine, seven runs: the median ratio).
@@ -22,7 +24,7 @@ runs="${1:-21}"
 build="$root/build-bench-linux"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTELMON_E2E=ON >/dev/null
 cmake --build "$build" -j2 --target telmon-captions-launcher telmon_stand_in_resolve telmon_desktop_probe \
-  telmon_linux_drive >/dev/null
+  telmon_linux_drive telmon_library_load >/dev/null
 builds=("$build")
 [[ -n "${BEFORE:-}" ]] && builds=("$BEFORE" "$build")
 report="$root/scripts/bench-linux-report.py"
@@ -42,31 +44,57 @@ for wm in none openbox; do
 done
 "$report" launches "$(IFS=,; echo "${results[*]}")" "$build" ${BEFORE:+"$BEFORE"}
 
+# The floors, measured in the same sessions: no launch can cost less than a
+# process that does nothing plus its round trips, each a wait for an answer.
+echo
+echo "Floors (Console closed; medians of the same runs):"
+echo
+"$report" floors "$(IFS=,; echo "${results[*]}")" "$build"
+echo
+module_loads=() least_loads=()
+for ((run = 0; run < 21; run++)); do
+  module_loads+=("$("$build/tests/e2e/telmon-library-load" "$build/libtelmon-linux-desktop.so")")
+  least_loads+=("$("$build/tests/e2e/telmon-library-load" libdbus-1.so.3 libX11.so.6 libXtst.so.6)")
+done
+"$report" loading "${module_loads[@]}" -- "${least_loads[@]}"
+
 # One launch of each kind on the Console-closed road (no window manager):
 # the whole process with the system calls that mark its start-up (only
-# those are traced, so the rest runs at full speed), and one in process
-# with every call the launch made.
+# those are traced, so the rest runs at full speed), and five in process
+# with every call the launch made, each call with the CPU time it took the
+# launcher and the processes that answered it: the stand-in, the bus daemon,
+# the registry and the X server (the first of them for the stage table).
 echo
 echo "One launch broken down (no window manager, Console closed):"
 echo
+rm -f "$build/launch.traces"
 "$root/tests/e2e/headless-session.sh" -- bash -c '
   work="$(mktemp -d)"; home="$work/home"; scripts="$home/.local/share/DaVinciResolve/Fusion/Scripts/Utility"
   mkdir -p "$scripts"; cp "$2/tests/e2e/fixtures/Telmon Captions.lua" "$scripts/"
-  for what in process drive; do
+  # This session'"'"'s own helpers: every process started in it carries its mark.
+  session_process() {
+    for candidate in $(pgrep -f "$1"); do
+      grep -qzxF "TELMON_HEADLESS_SESSION=$TELMON_HEADLESS_SESSION" "/proc/$candidate/environ" 2>/dev/null &&
+        { echo "$candidate"; return; }
+    done
+  }
+  for what in process drive drive drive drive drive; do
     "$1/tests/e2e/stand-in/resolve" --console-delay 0 --log "$work/resolve.log" & pid=$!
     "$1/tests/e2e/telmon-desktop-probe" wait-menu-bar "$pid" 15000 >/dev/null
     if [[ "$what" == process ]]; then
       HOME="$home" strace -f --seccomp-bpf -ttt -e trace=execve,readlink,connect,exit_group -o "$1/startup.strace" \
         "$1/telmon-captions-launcher" || true
     else
-      HOME="$home" "$1/tests/linux/telmon_linux_drive" --trace >"$1/launch.trace" || true
+      peers="$pid,$(session_process "dbus-daemon.*accessibility"),$(session_process at-spi2-registryd)"
+      peers+=",$(pgrep -f "^Xvfb $DISPLAY " | head -n 1)"
+      HOME="$home" "$1/tests/linux/telmon_linux_drive" --trace --peers "$peers" >>"$1/launch.traces" || true
     fi
     kill "$pid"; wait "$pid" 2>/dev/null || true
   done
   rm -rf "$work"' - "$build" "$root"
 "$report" startup "$build/startup.strace" 1400
 echo
-"$report" stages "$build/launch.trace"
+"$report" stages "$build/launch.traces"
 
 echo
 echo "Start-up: \`--check\` maps $(ldd "$build/telmon-captions-launcher" | wc -l) shared objects;" \

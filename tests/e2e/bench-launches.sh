@@ -7,10 +7,16 @@
 #   - "drive ROAD OWN_MS ROUND_TRIPS PAUSED_MS STATUS MESSAGES" (telmon_linux_drive): OWN_MS is the wall
 #     time of the launch minus the pauses the launch asked for, and calls sent together count as one round
 #     trip (MESSAGES counts each; empty for a driver that does not report them);
-#   - "process ROAD WALL_MS STATUS": the whole launcher process, its start-up included.
-# ROAD is "closed" or "plugin".
+#   - "process ROAD WALL_MS STATUS": the whole launcher process, its start-up included;
+#   - "floor process WALL_MS": /bin/true started and awaited the same way (what any process costs);
+#   - "floor trip MS": the median of 100 calls to the fresh stand-in, each sent when the last was
+#     answered (telmon-desktop-probe round-trips).
+# ROAD is "closed" or "plugin". Wall times are read from bash's own clock ($EPOCHREALTIME), so no
+# other process is started inside the interval.
 #   bench-launches.sh BUILD_DIR RUNS
 set -euo pipefail
+# $EPOCHREALTIME is written with the locale's decimal mark; awk reads a point.
+LC_NUMERIC=C
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$1"
 runs="$2"
@@ -46,17 +52,29 @@ drive() {
   echo "drive $1 $own $(sed -n 's/^bus calls: //p' <<<"$report") $(awk -v s="$seconds" -v o="$own" 'BEGIN { printf "%.1f", s * 1000 - o }') $(sed -n 's/^status: //p' <<<"$report") $(sed -n 's/^bus messages: //p' <<<"$report")"
 }
 
+# Milliseconds between two readings of $EPOCHREALTIME.
+milliseconds_between() { awk -v from="$1" -v to="$2" 'BEGIN { printf "%.2f", (to - from) * 1000 }'; }
+
 process() {
   local status=0 started ended
-  started=$(date +%s%N)
+  started=$EPOCHREALTIME
   HOME="$home" "$build/telmon-captions-launcher" || status=$?
-  ended=$(date +%s%N)
-  awk -v road="$1" -v us="$(((ended - started) / 1000))" -v status="$status" \
-    'BEGIN { printf "process %s %.1f %s\n", road, us / 1000, status }'
+  ended=$EPOCHREALTIME
+  echo "process $1 $(milliseconds_between "$started" "$ended") $status"
+}
+
+floors() {
+  local started ended
+  started=$EPOCHREALTIME
+  /bin/true
+  ended=$EPOCHREALTIME
+  echo "floor process $(milliseconds_between "$started" "$ended")"
+  echo "floor trip $("$probe" round-trips "$resolve_pid" 100 | sed -n 's/^round trip ms: median \([0-9.e-]*\) .*/\1/p')"
 }
 
 for ((run = 0; run < runs; run++)); do
   start_resolve
+  floors
   drive closed
   drive plugin
   stop_resolve

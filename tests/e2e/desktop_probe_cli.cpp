@@ -3,11 +3,18 @@
 //   windows PID                    prints the titles of PID's showing windows
 //   answer-alerts PID TIMEOUT_MS   until PID ends: prints each alert it shows
 //                                  and dismisses it with "OK", as a user would
+//   round-trips PID COUNT          the median, fastest and slowest of COUNT
+//                                  calls to PID's application, each sent when
+//                                  the last was answered (the benchmark's
+//                                  floor: one answer that depends on another)
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -20,7 +27,8 @@ namespace {
 using namespace telmon::e2e;
 
 int usage() {
-  std::cerr << "usage: telmon-desktop-probe wait-menu-bar PID TIMEOUT_MS | windows PID | answer-alerts PID TIMEOUT_MS\n";
+  std::cerr << "usage: telmon-desktop-probe wait-menu-bar PID TIMEOUT_MS | windows PID | answer-alerts PID TIMEOUT_MS"
+               " | round-trips PID COUNT\n";
   return 2;
 }
 
@@ -46,6 +54,40 @@ int answerAlerts(const AtspiProbe& probe, pid_t pid, milliseconds timeout) {
   return ended ? 0 : 1;
 }
 
+struct MessageUnref {
+  void operator()(DBusMessage* message) const { dbus_message_unref(message); }
+};
+using MessagePtr = std::unique_ptr<DBusMessage, MessageUnref>;
+
+// Asks the application's root for its role COUNT times, straight on the bus
+// (libatspi would answer repeats from its cache), one call after another.
+int roundTrips(const AtspiProbe& probe, pid_t pid, int count) {
+  const std::optional<Accessible> application = probe.findApplication(pid);
+  if (!application || count <= 0) return 1;
+  DBusConnection* bus = atspi_get_a11y_bus();
+  const char* busName = application->get()->parent.app->bus_name;
+  std::vector<double> milliseconds;
+  for (int call = 0; call < count; ++call) {
+    const MessagePtr request(dbus_message_new_method_call(busName, application->get()->parent.path,
+                                                          "org.a11y.atspi.Accessible", "GetRole"));
+    DBusError error;
+    dbus_error_init(&error);
+    const auto start = std::chrono::steady_clock::now();
+    const MessagePtr answer(dbus_connection_send_with_reply_and_block(bus, request.get(), 3000, &error));
+    const auto end = std::chrono::steady_clock::now();
+    if (!answer) {
+      std::cerr << "telmon-desktop-probe: no answer: " << (error.message != nullptr ? error.message : "?") << '\n';
+      dbus_error_free(&error);
+      return 1;
+    }
+    milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  std::sort(milliseconds.begin(), milliseconds.end());
+  std::cout << "round trip ms: median " << milliseconds[milliseconds.size() / 2] << " fastest " << milliseconds.front()
+            << " slowest " << milliseconds.back() << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +106,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (command == "answer-alerts" && argc == 4) return answerAlerts(probe, pid, timeout);
+    if (command == "round-trips" && argc == 4) return roundTrips(probe, pid, std::atoi(argv[3]));
   } catch (const std::exception& error) {
     std::cerr << "telmon-desktop-probe: " << error.what() << '\n';
     return 1;

@@ -4,7 +4,8 @@
 // the messages sent, the objects left alive, how Return was
 // delivered, the wall time and the launcher's own part of it (the wall time
 // minus the pauses the launch sequence prescribes) with the CPU time it used. Used to try the adapter on a live session:
-//   telmon_linux_drive [--trace] [--timeout-ms N]
+//   telmon_linux_drive [--trace [--peers PID,PID...]] [--timeout-ms N]
+// --peers: each traced call also tells the CPU time those processes spent meanwhile.
 // The alert is written to standard output instead of being shown.
 
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,14 @@ int main(int argc, char** argv) {
   for (std::size_t index = 1; index < arguments.size(); ++index) {
     if (arguments[index] == "--trace") trace = true;
   }
+  std::vector<pid_t> peers;
   for (std::size_t index = 1; index + 1 < arguments.size(); ++index) {
+    if (arguments[index] == "--peers") {
+      std::istringstream list(arguments[index + 1]);
+      for (std::string pid; std::getline(list, pid, ',');) {
+        if (!pid.empty()) peers.push_back(static_cast<pid_t>(std::stoi(pid)));
+      }
+    }
     if (arguments[index] == "--timeout-ms") options.messagingTimeout = std::chrono::milliseconds(std::stoi(arguments[index + 1]));
   }
   int status = 0;
@@ -78,11 +87,12 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuAtStart = cpuSeconds();
     const std::vector<std::string> programOnly{arguments.front()};
-    telmon::testing::TracingPlatform tracing(platform, std::cout);
+    telmon::testing::TracingPlatform tracing(platform, std::cout, telmon::testing::PeerCpu(peers));
     status = trace ? telmon::shell::runLauncher(tracing, programOnly, std::cout)
                    : telmon::shell::runLauncher(platform, programOnly, std::cout);
     const auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = cpuSeconds() - cpuAtStart;
+    if (trace) tracing.writePeersSummary();
     liveObjects = platform.liveObjects();
     std::cout << "status: " << status << "\nbus calls: " << platform.busCalls()
               << "\nbus messages: " << platform.busMessages()

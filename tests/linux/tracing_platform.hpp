@@ -1,13 +1,16 @@
 #pragma once
 // A platform that forwards every call to another and writes one line per
-// call: what was asked, what came back, how long it took and how many bus
-// round trips it cost. For looking at a live launch, not for tests.
+// call: what was asked, what came back, how long it took, how many bus
+// round trips it cost, and the CPU time it took this process and, when their
+// processes are named, the peers that answered it. For looking at a live
+// launch, not for tests.
 
 #include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
 
+#include "cpu_clocks.hpp"
 #include "platform/linux/linux_platform.hpp"
 
 namespace telmon::testing {
@@ -19,11 +22,27 @@ class TracingPlatform final : public platform::Platform {
   template <class Call, class Describe>
   auto traced(const std::string& what, Call&& call, Describe&& describeResult) {
     const auto calls = inner_.busCalls();
+    const auto messages = inner_.busMessages();
+    const std::vector<double> peersBefore = peers_.milliseconds();
+    const double cpuBefore = ownCpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     auto result = call();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ownCpuMilliseconds() - cpuBefore;
     out_ << "  " << what << " -> " << describeResult(result) << "  [" << ms << " ms, "
-         << inner_.busCalls() - calls << " bus calls]\n";
+         << inner_.busCalls() - calls << " bus calls, " << inner_.busMessages() - messages << " messages, cpu " << cpu
+         << " ms";
+    if (peers_.any()) {
+      const std::vector<double> peersAfter = peers_.milliseconds();
+      double peersCpu = 0;
+      for (std::size_t peer = 0; peer < peersAfter.size(); ++peer) {
+        const double used = peersAfter[peer] - peersBefore[peer];
+        peersCpu += used;
+        if (!what.starts_with("pause")) peersOutsidePauses_[peer] += used;
+      }
+      out_ << ", peers cpu " << peersCpu << " ms";
+    }
+    out_ << "]\n";
     return result;
   }
   static constexpr auto none = [](const auto&) { return std::string("done"); };
@@ -49,7 +68,18 @@ class TracingPlatform final : public platform::Platform {
   }
 
  public:
-  TracingPlatform(platform::linux_desktop::LinuxPlatform& inner, std::ostream& out) : inner_(inner), out_(out) {}
+  TracingPlatform(platform::linux_desktop::LinuxPlatform& inner, std::ostream& out, PeerCpu peers = PeerCpu({}))
+      : inner_(inner), out_(out), peers_(std::move(peers)), peersOutsidePauses_(peers_.peers().size()) {}
+
+  // Each peer's CPU time during the calls, the pauses left out.
+  void writePeersSummary() const {
+    if (!peers_.any()) return;
+    out_ << "peers cpu outside pauses:";
+    for (std::size_t peer = 0; peer < peersOutsidePauses_.size(); ++peer) {
+      out_ << (peer == 0 ? " " : ", ") << PeerCpu::name(peers_.peers()[peer]) << ' ' << peersOutsidePauses_[peer] << " ms";
+    }
+    out_ << '\n';
+  }
 
   const platform::SystemFacts& systemFacts() override { return inner_.systemFacts(); }
   void retain(platform::RawRef object) override { inner_.retain(object); }
@@ -109,6 +139,8 @@ class TracingPlatform final : public platform::Platform {
  private:
   platform::linux_desktop::LinuxPlatform& inner_;
   std::ostream& out_;
+  PeerCpu peers_;
+  std::vector<double> peersOutsidePauses_;
 };
 
 }  // namespace telmon::testing
