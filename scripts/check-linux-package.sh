@@ -119,7 +119,7 @@ packaged="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/|
 depends="$(field Depends)"
 depended="$(tr ',|' '\n\n' <<<"$depends" | sed -e 's/^ *//' -e 's/[ (].*//')"
 # What the launcher, its desktop module and its alert library link: found by dpkg-shlibdeps.
-for library in libc6 libglib2.0-0 libdbus-1-3 libatspi2.0-0 libx11-6 libxtst6 libgtk-3-0; do
+for library in libc6 libglib2.0-0 libdbus-1-3 libx11-6 libxtst6 libgtk-3-0; do
   grep -qxF "$library" <<<"$depended" || fail "Depends lacks $library: $depends"
 done
 # The launcher and its desktop module link the C++ library in (a Release build); nothing loads the shared one.
@@ -145,6 +145,12 @@ loaded="$(LD_DEBUG=files "$launcher" --check 2>&1 >/dev/null | sed -n 's/.*file=
 # library) costs the probe a noticeable part of a bare process's start.
 [[ "$(sed 's|.*/||' <<<"$loaded")" == "libc.so.6" ]] ||
   fail "--check loaded more than the C library: $(tr '\n' ' ' <<<"$loaded")"
+
+# A launch speaks AT-SPI over libdbus: the desktop module loads neither AT-SPI's
+# library nor GLib (the alert library alone brings GLib, with GTK).
+module="/usr/lib/$multiarch/telmon-captions/libtelmon-linux-desktop.so"
+! ldd "$module" | grep -qE "libatspi|libglib|libgobject" ||
+  fail "the desktop module loads AT-SPI's library or GLib: $(ldd "$module" | tr '\n' ' ')"
 
 # Without a display: status 1, the no-display sentence on standard error.
 status=0

@@ -1,7 +1,7 @@
 #pragma once
 // The Linux desktop as a module of its own, libtelmon-linux-desktop.so: the
-// adapter with the AT-SPI, D-Bus, GLib and X11 libraries it links, and the
-// launch run on it. The launcher loads it (a private library,
+// adapter with the D-Bus and X11 libraries it links (AT-SPI spoken over
+// D-Bus), and the launch run on it. The launcher loads it (a private library,
 // platform/linux/private_library.hpp) only when a launch needs the desktop:
 // the version probe and the simulated desktop load none of it.
 //

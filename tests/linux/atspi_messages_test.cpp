@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace telmon::platform::linux_desktop {
@@ -128,9 +131,61 @@ TEST(AtspiMessages, TextIsThePlainString) {
   EXPECT_EQ(atspi_messages::text(nullptr), std::nullopt);
 }
 
+void appendChildren(DBusMessageIter& iter, std::initializer_list<std::pair<const char*, const char*>> children) {
+  DBusMessageIter items;
+  dbus_message_iter_open_container(&iter, DBUS_TYPE_ARRAY, "(so)", &items);
+  for (const auto& [busName, path] : children) {
+    DBusMessageIter fields;
+    dbus_message_iter_open_container(&items, DBUS_TYPE_STRUCT, nullptr, &fields);
+    dbus_message_iter_append_basic(&fields, DBUS_TYPE_STRING, &busName);
+    dbus_message_iter_append_basic(&fields, DBUS_TYPE_OBJECT_PATH, &path);
+    dbus_message_iter_close_container(&items, &fields);
+  }
+  dbus_message_iter_close_container(&iter, &items);
+}
+
+// Each child names its application's connection and its path; AT-SPI's null
+// object, and a name no call could be addressed to, name nothing.
+TEST(AtspiMessages, ChildrenAreTheirBusNamesAndPaths) {
+  const auto read = atspi_messages::children(answer([](auto& it) {
+    appendChildren(it, {{":1.42", "/org/a11y/atspi/accessible/7"},
+                        {":1.42", "/org/a11y/atspi/null"},
+                        {"", "/org/a11y/atspi/accessible/8"},
+                        {"not a bus name", "/org/a11y/atspi/accessible/9"},
+                        {"org.example.App", "/org/a11y/atspi/accessible/root"}});
+  }).get());
+  ASSERT_TRUE(read);
+  const std::vector<AccessibleRef> expected{{":1.42", "/org/a11y/atspi/accessible/7"},
+                                            {"org.example.App", "/org/a11y/atspi/accessible/root"}};
+  EXPECT_EQ(*read, expected);
+  // Requests to the children are addressed to them.
+  const OutgoingCall role = atspi_messages::getRole(read->front());
+  ASSERT_TRUE(role.request);
+  EXPECT_STREQ(dbus_message_get_destination(role.request.get()), ":1.42");
+  EXPECT_STREQ(dbus_message_get_path(role.request.get()), "/org/a11y/atspi/accessible/7");
+}
+
 TEST(AtspiMessages, ChildrenOfAnotherShapeAreNone) {
   EXPECT_EQ(atspi_messages::children(answer([](auto& it) { appendUint(it, 2); }).get()), std::nullopt);
   EXPECT_EQ(atspi_messages::children(nullptr), std::nullopt);
+}
+
+void appendExtents(DBusMessageIter& iter, dbus_int32_t x, dbus_int32_t y, dbus_int32_t width, dbus_int32_t height) {
+  DBusMessageIter fields;
+  dbus_message_iter_open_container(&iter, DBUS_TYPE_STRUCT, nullptr, &fields);
+  for (const dbus_int32_t value : {x, y, width, height}) dbus_message_iter_append_basic(&fields, DBUS_TYPE_INT32, &value);
+  dbus_message_iter_close_container(&iter, &fields);
+}
+
+// The size of the extents; AT-SPI's -1 for an object without a place is none.
+TEST(AtspiMessages, SizeIsTheExtentsWidthAndHeight) {
+  const std::optional<Size> size = atspi_messages::size(answer([](auto& it) { appendExtents(it, 10, -20, 678, 40); }).get());
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->width, 678);
+  EXPECT_EQ(size->height, 40);
+  EXPECT_FALSE(atspi_messages::size(answer([](auto& it) { appendExtents(it, 0, 0, -1, -1); }).get()));
+  EXPECT_FALSE(atspi_messages::size(answer([](auto& it) { appendUint(it, 4); }).get()));
+  EXPECT_FALSE(atspi_messages::size(nullptr));
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Reference counting of the Linux desktop's platform objects, and the GObject
-// references elements hold.
+// Reference counting of the Linux desktop's platform objects.
 
 #include "platform/linux/platform_objects.hpp"
 
@@ -53,49 +52,6 @@ TEST(ObjectStore, EachObjectIsOnlyWhatItWasMadeAs) {
   EXPECT_EQ(store.get<ProcessContent>(process)->identifier, "resolve");
   for (RawRef object : {text, process, element}) store.release(object);
   EXPECT_EQ(store.liveObjects(), 0);
-}
-
-// Finalisation of a plain GObject, seen through a weak reference.
-class Finalised {
- public:
-  explicit Finalised(GObject* object) { g_object_weak_ref(object, &Finalised::mark, this); }
-  [[nodiscard]] bool happened() const { return happened_; }
-
- private:
-  static void mark(gpointer self, GObject*) { static_cast<Finalised*>(self)->happened_ = true; }
-  bool happened_ = false;
-};
-
-TEST(GObjectRef, EveryCopyHoldsItsOwnReferenceAndTheLastGivesItBack) {
-  auto* object = static_cast<GObject*>(g_object_new(G_TYPE_OBJECT, nullptr));
-  const Finalised finalised(object);
-  {
-    const auto adopted = GObjectRef<GObject>::adopt(object);
-    GObjectRef<GObject> copy = adopted;
-    GObjectRef<GObject> moved = std::move(copy);
-    EXPECT_FALSE(copy);  // NOLINT: the moved-from handle is empty on purpose
-    const auto shared = GObjectRef<GObject>::share(object);
-    moved.reset();
-    EXPECT_FALSE(finalised.happened());
-  }
-  EXPECT_TRUE(finalised.happened());
-}
-
-TEST(GObjectRef, ElementsGiveBackTheirAccessibleAndTheirWindow) {
-  // An accessible that belongs to no application: libatspi makes it without a bus.
-  auto* accessible = static_cast<AtspiAccessible*>(g_object_new(ATSPI_TYPE_ACCESSIBLE, nullptr));
-  const Finalised finalised(G_OBJECT(accessible));
-  {
-    ObjectStore store;
-    const auto held = GObjectRef<AtspiAccessible>::adopt(accessible);
-    // Each element holds the accessible twice: as itself and as its window.
-    const RawRef window = store.make(ElementContent{held, 1, Place::TopLevel, held, ATSPI_ROLE_FRAME, std::nullopt});
-    const RawRef list = store.make(ListContent{{store.make(ElementContent{held, 1, Place::Inner, held, std::nullopt, std::nullopt})}});
-    store.release(list);
-    store.release(window);
-    EXPECT_FALSE(finalised.happened());
-  }
-  EXPECT_TRUE(finalised.happened());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/linux/role_mapping.hpp"
 
+#include <atspi/atspi.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -81,6 +82,21 @@ TEST(LauncherRole, OnlyTextRolesReadAsTextAreasAndOnlyMenusAsMenus) {
       }
     }
   }
+}
+
+// The launcher names roles without AT-SPI's library, from a table generated
+// from its header: every name must be the library's own.
+TEST(AtspiRoleName, IsTheNameAtspiItselfGives) {
+  for (int value = ATSPI_ROLE_INVALID; value < ATSPI_ROLE_LAST_DEFINED; ++value) {
+    const auto role = static_cast<AtspiRole>(value);
+    gchar* libraryName = atspi_role_get_name(role);
+    ASSERT_NE(libraryName, nullptr) << value;
+    EXPECT_EQ(atspiRoleName(role), libraryName) << value;
+    g_free(libraryName);
+  }
+  // A role from a newer AT-SPI reads as its number.
+  EXPECT_EQ(atspiRoleName(static_cast<AtspiRole>(ATSPI_ROLE_LAST_DEFINED + 7)),
+            std::to_string(ATSPI_ROLE_LAST_DEFINED + 7));
 }
 
 TEST(PureContainer, OnlyLayoutRolesAreLookedThrough) {

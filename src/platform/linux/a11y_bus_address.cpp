@@ -7,8 +7,8 @@
 
 #include "platform/linux/bus_batch.hpp"
 
-// libdbus (which libatspi needs anyway) rather than GIO's D-Bus client: a
-// launch then loads neither GIO nor the libraries it brings.
+// libdbus (which the launch speaks AT-SPI over anyway) rather than GIO's
+// D-Bus client: a launch then loads neither GIO nor the libraries it brings.
 
 namespace telmon::platform::linux_desktop {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The accessibility bus's address as the session bus's service for it
-// (org.a11y.Bus) gives it: what libatspi asks for under Wayland, and what the
+// (org.a11y.Bus) gives it: where the bus is found under Wayland, and what the
 // bus launcher puts on the X root window (AT_SPI_BUS) of an X11 session.
 
 #include <chrono>

@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-// libatspi's own constructor of the object for a (bus name, path) reference,
-// the one its single calls use for every accessible they return: exported,
-// though left out of its public headers.
-extern "C" AtspiAccessible* _atspi_ref_accessible(const char* app, const char* path);
-
 namespace telmon::platform::linux_desktop::atspi_messages {
 
 namespace {
@@ -16,13 +11,9 @@ constexpr const char* kNullPath = "/org/a11y/atspi/null";
 constexpr const char* kRegistry = "org.a11y.atspi.Registry";
 constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
 
-OutgoingCall call(AtspiAccessible* accessible, const char* interface, const char* method) {
-  AtspiObject* object = ATSPI_OBJECT(accessible);
-  if (object == nullptr || object->app == nullptr || object->app->bus_name == nullptr || object->path == nullptr) {
-    return {};
-  }
-  return {object->app->bus,
-          DBusMessagePtr(dbus_message_new_method_call(object->app->bus_name, object->path, interface, method))};
+OutgoingCall call(const AccessibleRef& accessible, const char* interface, const char* method) {
+  return {DBusMessagePtr(
+      dbus_message_new_method_call(accessible.busName.c_str(), accessible.path.c_str(), interface, method))};
 }
 
 bool hasSignature(DBusMessage* answer, const char* signature) {
@@ -31,15 +22,15 @@ bool hasSignature(DBusMessage* answer, const char* signature) {
 
 }  // namespace
 
-OutgoingCall getChildren(AtspiAccessible* accessible) { return call(accessible, kAccessibleInterface, "GetChildren"); }
+OutgoingCall getChildren(const AccessibleRef& accessible) { return call(accessible, kAccessibleInterface, "GetChildren"); }
 
-OutgoingCall getRole(AtspiAccessible* accessible) { return call(accessible, kAccessibleInterface, "GetRole"); }
+OutgoingCall getRole(const AccessibleRef& accessible) { return call(accessible, kAccessibleInterface, "GetRole"); }
 
-OutgoingCall getState(AtspiAccessible* accessible) { return call(accessible, kAccessibleInterface, "GetState"); }
+OutgoingCall getState(const AccessibleRef& accessible) { return call(accessible, kAccessibleInterface, "GetState"); }
 
-OutgoingCall getActions(AtspiAccessible* accessible) { return call(accessible, "org.a11y.atspi.Action", "GetActions"); }
+OutgoingCall getActions(const AccessibleRef& accessible) { return call(accessible, "org.a11y.atspi.Action", "GetActions"); }
 
-OutgoingCall getName(AtspiAccessible* accessible) {
+OutgoingCall getName(const AccessibleRef& accessible) {
   OutgoingCall get = call(accessible, DBUS_INTERFACE_PROPERTIES, "Get");
   const char* interface = kAccessibleInterface;
   const char* property = "Name";
@@ -50,13 +41,10 @@ OutgoingCall getName(AtspiAccessible* accessible) {
   return get;
 }
 
-OutgoingCall getProcessId(AtspiAccessible* application) {
-  AtspiObject* object = ATSPI_OBJECT(application);
-  if (object == nullptr || object->app == nullptr || object->app->bus_name == nullptr) return {};
-  OutgoingCall get{atspi_get_a11y_bus(), DBusMessagePtr(dbus_message_new_method_call(
-                                             DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
-                                             "GetConnectionUnixProcessID"))};
-  const char* busName = object->app->bus_name;
+OutgoingCall getProcessId(const AccessibleRef& application) {
+  OutgoingCall get{DBusMessagePtr(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS,
+                                                               "GetConnectionUnixProcessID"))};
+  const char* busName = application.busName.c_str();
   if (get.request &&
       !dbus_message_append_args(get.request.get(), DBUS_TYPE_STRING, &busName, DBUS_TYPE_INVALID)) {
     get.request.reset();
@@ -65,15 +53,32 @@ OutgoingCall getProcessId(AtspiAccessible* application) {
 }
 
 OutgoingCall getDesktopChildren() {
-  return {atspi_get_a11y_bus(),
-          DBusMessagePtr(dbus_message_new_method_call(kRegistry, kRootPath, kAccessibleInterface, "GetChildren"))};
+  return {DBusMessagePtr(dbus_message_new_method_call(kRegistry, kRootPath, kAccessibleInterface, "GetChildren"))};
 }
 
-OutgoingCall grabFocus(AtspiAccessible* accessible) {
+OutgoingCall grabFocus(const AccessibleRef& accessible) {
   return call(accessible, "org.a11y.atspi.Component", "GrabFocus");
 }
 
-OutgoingCall setTextContents(AtspiAccessible* accessible, const std::string& text) {
+OutgoingCall doAction(const AccessibleRef& accessible, int index) {
+  OutgoingCall run = call(accessible, "org.a11y.atspi.Action", "DoAction");
+  const dbus_int32_t number = index;
+  if (run.request && !dbus_message_append_args(run.request.get(), DBUS_TYPE_INT32, &number, DBUS_TYPE_INVALID)) {
+    run.request.reset();
+  }
+  return run;
+}
+
+OutgoingCall getExtents(const AccessibleRef& accessible) {
+  OutgoingCall get = call(accessible, "org.a11y.atspi.Component", "GetExtents");
+  const dbus_uint32_t screen = ATSPI_COORD_TYPE_SCREEN;
+  if (get.request && !dbus_message_append_args(get.request.get(), DBUS_TYPE_UINT32, &screen, DBUS_TYPE_INVALID)) {
+    get.request.reset();
+  }
+  return get;
+}
+
+OutgoingCall setTextContents(const AccessibleRef& accessible, const std::string& text) {
   OutgoingCall set = call(accessible, "org.a11y.atspi.EditableText", "SetTextContents");
   const char* contents = text.c_str();
   if (set.request && !dbus_message_append_args(set.request.get(), DBUS_TYPE_STRING, &contents, DBUS_TYPE_INVALID)) {
@@ -82,7 +87,7 @@ OutgoingCall setTextContents(AtspiAccessible* accessible, const std::string& tex
   return set;
 }
 
-OutgoingCall getText(AtspiAccessible* accessible) {
+OutgoingCall getText(const AccessibleRef& accessible) {
   OutgoingCall get = call(accessible, "org.a11y.atspi.Text", "GetText");
   // From the start to the end (-1).
   const dbus_int32_t start = 0;
@@ -94,13 +99,13 @@ OutgoingCall getText(AtspiAccessible* accessible) {
   return get;
 }
 
-std::optional<std::vector<GObjectRef<AtspiAccessible>>> children(DBusMessage* answer) {
+std::optional<std::vector<AccessibleRef>> children(DBusMessage* answer) {
   if (!hasSignature(answer, "a(so)")) return std::nullopt;
   DBusMessageIter top;
   DBusMessageIter items;
   dbus_message_iter_init(answer, &top);
   dbus_message_iter_recurse(&top, &items);
-  std::vector<GObjectRef<AtspiAccessible>> found;
+  std::vector<AccessibleRef> found;
   while (dbus_message_iter_get_arg_type(&items) == DBUS_TYPE_STRUCT) {
     DBusMessageIter fields;
     dbus_message_iter_recurse(&items, &fields);
@@ -109,10 +114,11 @@ std::optional<std::vector<GObjectRef<AtspiAccessible>>> children(DBusMessage* an
     dbus_message_iter_get_basic(&fields, &busName);
     dbus_message_iter_next(&fields);
     dbus_message_iter_get_basic(&fields, &path);
-    if (busName != nullptr && path != nullptr && *busName != '\0' && std::strcmp(path, kNullPath) != 0) {
-      if (auto child = GObjectRef<AtspiAccessible>::adopt(_atspi_ref_accessible(busName, path))) {
-        found.push_back(std::move(child));
-      }
+    // The bus name is a plain string of the answer: one that is no bus name
+    // could not be called (libdbus refuses to address a message to it).
+    if (busName != nullptr && path != nullptr && dbus_validate_bus_name(busName, nullptr) &&
+        std::strcmp(path, kNullPath) != 0) {
+      found.push_back({busName, path});
     }
     dbus_message_iter_next(&items);
   }
@@ -156,7 +162,7 @@ std::optional<std::uint64_t> states(DBusMessage* answer) {
     bits |= static_cast<std::uint64_t>(word) << shift;
     dbus_message_iter_next(&words);
   }
-  // libatspi's reading of an object that is gone.
+  // AT-SPI's own reading of an object that is gone.
   if (hasState(bits, ATSPI_STATE_DEFUNCT)) return std::nullopt;
   return bits;
 }
@@ -204,6 +210,22 @@ std::optional<std::string> text(DBusMessage* answer) {
     return std::nullopt;
   }
   return std::string(value != nullptr ? value : "");
+}
+
+std::optional<Size> size(DBusMessage* answer) {
+  if (!hasSignature(answer, "(iiii)")) return std::nullopt;
+  DBusMessageIter top;
+  DBusMessageIter fields;
+  dbus_message_iter_init(answer, &top);
+  dbus_message_iter_recurse(&top, &fields);
+  // x, y, width, height.
+  dbus_int32_t values[4] = {};
+  for (dbus_int32_t& value : values) {
+    dbus_message_iter_get_basic(&fields, &value);
+    dbus_message_iter_next(&fields);
+  }
+  if (values[2] < 0 || values[3] < 0) return std::nullopt;
+  return Size{static_cast<double>(values[2]), static_cast<double>(values[3])};
 }
 
 }  // namespace telmon::platform::linux_desktop::atspi_messages

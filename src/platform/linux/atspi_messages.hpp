@@ -1,11 +1,9 @@
 #pragma once
-// AT-SPI requests as D-Bus messages, for calls sent together (bus_batch),
-// and their answers read back. The messages are the ones libatspi itself
-// sends for the same reads, on the connection it uses for that application;
-// the children they name are libatspi's own objects, so they mix freely with
-// the single calls of atspi_reads.
+// AT-SPI requests as D-Bus messages, sent in batches (bus_batch), and their
+// answers read back. An answer is outside input: one of another shape than
+// the call's reads as no answer.
 
-#include <atspi/atspi.h>
+#include <atspi/atspi-constants.h>
 
 #include <cstdint>
 #include <optional>
@@ -13,31 +11,34 @@
 #include <vector>
 
 #include "platform/linux/bus_batch.hpp"
-#include "platform/linux/glib_handles.hpp"
+#include "platform/linux/accessible_ref.hpp"
 #include "platform/platform.hpp"
 
 namespace telmon::platform::linux_desktop::atspi_messages {
 
 // All of an element's children in one call.
-OutgoingCall getChildren(AtspiAccessible* accessible);
-OutgoingCall getRole(AtspiAccessible* accessible);
-OutgoingCall getName(AtspiAccessible* accessible);
-OutgoingCall getState(AtspiAccessible* accessible);
+OutgoingCall getChildren(const AccessibleRef& accessible);
+OutgoingCall getRole(const AccessibleRef& accessible);
+OutgoingCall getName(const AccessibleRef& accessible);
+OutgoingCall getState(const AccessibleRef& accessible);
 // Every action's name, description and key binding in one call.
-OutgoingCall getActions(AtspiAccessible* accessible);
+OutgoingCall getActions(const AccessibleRef& accessible);
+OutgoingCall doAction(const AccessibleRef& accessible, int index);
 // Asked of the bus daemon, which knows the process behind each connection.
-OutgoingCall getProcessId(AtspiAccessible* application);
+OutgoingCall getProcessId(const AccessibleRef& application);
 // The registry's desktop: the applications on the bus.
 OutgoingCall getDesktopChildren();
-OutgoingCall grabFocus(AtspiAccessible* accessible);
-OutgoingCall setTextContents(AtspiAccessible* accessible, const std::string& text);
+OutgoingCall grabFocus(const AccessibleRef& accessible);
+OutgoingCall setTextContents(const AccessibleRef& accessible, const std::string& text);
 // The text interface's whole text.
-OutgoingCall getText(AtspiAccessible* accessible);
+OutgoingCall getText(const AccessibleRef& accessible);
+// The component's extents in screen coordinates.
+OutgoingCall getExtents(const AccessibleRef& accessible);
 
 // Each answer read as its call's result: empty for a null answer (the call
 // failed) or one of another shape. A child the application calls null is
 // left out.
-std::optional<std::vector<GObjectRef<AtspiAccessible>>> children(DBusMessage* answer);
+std::optional<std::vector<AccessibleRef>> children(DBusMessage* answer);
 std::optional<AtspiRole> role(DBusMessage* answer);
 std::optional<std::string> name(DBusMessage* answer);
 // AT-SPI's state set as bits, bit n for the state of value n.
@@ -47,6 +48,9 @@ std::optional<ProcessId> processId(DBusMessage* answer);
 // A yes/no answer: empty for "no" as for no answer.
 std::optional<bool> yes(DBusMessage* answer);
 std::optional<std::string> text(DBusMessage* answer);
+// The width and height of extents; empty for a negative one, AT-SPI's answer
+// for an object without a place on the screen.
+std::optional<Size> size(DBusMessage* answer);
 
 inline bool hasState(std::uint64_t states, AtspiStateType state) {
   return (states >> static_cast<unsigned>(state) & 1U) != 0;

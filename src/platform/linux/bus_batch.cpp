@@ -1,5 +1,6 @@
 #include "platform/linux/bus_batch.hpp"
 
+#include <memory>
 #include <utility>
 
 namespace telmon::platform::linux_desktop {
@@ -25,8 +26,8 @@ std::vector<DBusMessagePtr> callTogether(BusCalls& bus, Peer peer, std::vector<O
   std::vector<PendingPtr> pending(calls.size());
   for (std::size_t index = 0; index < calls.size(); ++index) {
     DBusPendingCall* sent = nullptr;
-    if (calls[index].connection != nullptr && calls[index].request &&
-        dbus_connection_send_with_reply(calls[index].connection, calls[index].request.get(), &sent, timeout)) {
+    if (bus.connection() != nullptr && calls[index].request &&
+        dbus_connection_send_with_reply(bus.connection(), calls[index].request.get(), &sent, timeout)) {
       pending[index].reset(sent);  // null when the connection is closed
     }
   }

@@ -22,15 +22,15 @@ namespace telmon::platform::linux_desktop {
 
 namespace {
 
-using ChildList = std::optional<std::vector<GObjectRef<AtspiAccessible>>>;
+using ChildList = std::optional<std::vector<AccessibleRef>>;
 // One parent's children as a level's batch read them; empty when the
 // parent's list could not be read.
 using Described = std::optional<std::vector<FoundElement>>;
 
-std::vector<ChildList> childLists(BusCalls& bus, const std::vector<AtspiAccessible*>& parents) {
+std::vector<ChildList> childLists(BusCalls& bus, const std::vector<AccessibleRef>& parents) {
   std::vector<OutgoingCall> calls;
   calls.reserve(parents.size());
-  for (AtspiAccessible* parent : parents) calls.push_back(atspi_messages::getChildren(parent));
+  for (const AccessibleRef& parent : parents) calls.push_back(atspi_messages::getChildren(parent));
   const std::vector<DBusMessagePtr> lists = callTogether(bus, Peer::Application, std::move(calls));
   std::vector<ChildList> found;
   found.reserve(lists.size());
@@ -48,11 +48,11 @@ std::vector<Described> describe(BusCalls& bus, std::vector<ChildList> lists) {
   std::vector<OutgoingCall> calls;
   for (const ChildList& list : lists) {
     if (!list) continue;
-    for (const GObjectRef<AtspiAccessible>& child : *list) {
-      calls.push_back(atspi_messages::getRole(child.get()));
-      calls.push_back(atspi_messages::getName(child.get()));
-      calls.push_back(atspi_messages::getState(child.get()));
-      calls.push_back(atspi_messages::getChildren(child.get()));
+    for (const AccessibleRef& child : *list) {
+      calls.push_back(atspi_messages::getRole(child));
+      calls.push_back(atspi_messages::getName(child));
+      calls.push_back(atspi_messages::getState(child));
+      calls.push_back(atspi_messages::getChildren(child));
     }
   }
   const std::vector<DBusMessagePtr> answers = callTogether(bus, Peer::Application, std::move(calls));
@@ -66,7 +66,7 @@ std::vector<Described> describe(BusCalls& bus, std::vector<ChildList> lists) {
       continue;
     }
     std::vector<FoundElement> read;
-    for (GObjectRef<AtspiAccessible>& child : *list) {
+    for (AccessibleRef& child : *list) {
       const std::optional<AtspiRole> role = atspi_messages::role(answers[answer].get());
       std::optional<std::string> name = atspi_messages::name(answers[answer + 1].get());
       const std::optional<std::uint64_t> states = atspi_messages::states(answers[answer + 2].get());
@@ -115,10 +115,10 @@ void emit(std::vector<Slot>& slots, std::vector<FoundElement>& into) {
 
 }  // namespace
 
-std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, AtspiAccessible* application,
+std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, const AccessibleRef& application,
                                                             WindowRead read) {
   std::vector<ChildList> list = childLists(bus, {application});
-  std::optional<std::vector<GObjectRef<AtspiAccessible>>> children = std::move(list.front());
+  std::optional<std::vector<AccessibleRef>> children = std::move(list.front());
   if (!children) return std::nullopt;
   // The state, role and name of every child together (a hidden window, which
   // Qt keeps as a child, is left out by its state), and its children when
@@ -126,11 +126,11 @@ std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, Atspi
   const bool withChildren = read == WindowRead::WithTheirChildren;
   const std::size_t perChild = withChildren ? 4 : 3;
   std::vector<OutgoingCall> calls;
-  for (const GObjectRef<AtspiAccessible>& child : *children) {
-    calls.push_back(atspi_messages::getState(child.get()));
-    calls.push_back(atspi_messages::getRole(child.get()));
-    calls.push_back(atspi_messages::getName(child.get()));
-    if (withChildren) calls.push_back(atspi_messages::getChildren(child.get()));
+  for (const AccessibleRef& child : *children) {
+    calls.push_back(atspi_messages::getState(child));
+    calls.push_back(atspi_messages::getRole(child));
+    calls.push_back(atspi_messages::getName(child));
+    if (withChildren) calls.push_back(atspi_messages::getChildren(child));
   }
   const std::vector<DBusMessagePtr> answers = callTogether(bus, Peer::Application, std::move(calls));
   std::vector<FoundElement> windows;
@@ -150,7 +150,7 @@ std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, Atspi
   return windows;
 }
 
-std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, AtspiAccessible* parent) {
+std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, const AccessibleRef& parent) {
   std::vector<Described> direct = describe(bus, childLists(bus, {parent}));
   if (!direct.front()) return std::nullopt;
   std::vector<Slot> top = slotsOf(std::move(*direct.front()));
@@ -182,7 +182,7 @@ std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, AtspiA
 }
 
 std::optional<FoundElement> nearestMenuBar(BusCalls& bus,
-                                           std::optional<std::vector<GObjectRef<AtspiAccessible>>> windowChildren) {
+                                           std::optional<std::vector<AccessibleRef>> windowChildren) {
   std::vector<ChildList> lists;
   lists.push_back(std::move(windowChildren));
   for (int depth = 0; depth <= kMaxContainerDepth && !lists.empty(); ++depth) {

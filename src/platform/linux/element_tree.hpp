@@ -4,14 +4,14 @@
 // window's menu bar. Each read goes to the application afresh, a level of
 // the tree at a time (element_tree.cpp).
 
-#include <atspi/atspi.h>
+#include <atspi/atspi-constants.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/linux/bus_calls.hpp"
-#include "platform/linux/glib_handles.hpp"
+#include "platform/linux/accessible_ref.hpp"
 
 namespace telmon::platform::linux_desktop {
 
@@ -20,11 +20,11 @@ namespace telmon::platform::linux_desktop {
 // children when the read asked for them in the same batch (empty when that
 // could not be read, or was not asked for).
 struct FoundElement {
-  GObjectRef<AtspiAccessible> accessible;
+  AccessibleRef accessible;
   AtspiRole role;
   std::optional<std::string> name;
   std::optional<bool> multiLine;
-  std::optional<std::vector<GObjectRef<AtspiAccessible>>> children;
+  std::optional<std::vector<AccessibleRef>> children;
 };
 
 // Whether a read of the windows also asks for each window's children.
@@ -36,19 +36,19 @@ inline constexpr int kMaxContainerDepth = 32;
 
 // The application's visible top-level children that are neither popups nor
 // tooltips, in the application's order. Empty when the list cannot be read.
-std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, AtspiAccessible* application,
+std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, const AccessibleRef& application,
                                                             WindowRead read = WindowRead::Alone);
 
 // The children of `parent`, each unnamed pure container replaced by its own
 // children, recursively, in order. A child that vanished while being read is
 // left out; empty when the parent's own count cannot be read.
-std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, AtspiAccessible* parent);
+std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, const AccessibleRef& parent);
 
 // The menu bar among a window's flattened children nearest to the window
 // (the earliest on a tie), or nothing, given the window's children as the
 // windows' read found them. Containers are looked into only when no menu
 // bar is found above them.
 std::optional<FoundElement> nearestMenuBar(BusCalls& bus,
-                                           std::optional<std::vector<GObjectRef<AtspiAccessible>>> windowChildren);
+                                           std::optional<std::vector<AccessibleRef>> windowChildren);
 
 }  // namespace telmon::platform::linux_desktop

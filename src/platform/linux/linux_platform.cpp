@@ -33,7 +33,7 @@
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
 //                          focus is in the process's own window; refused otherwise
 //   home, file exists      HOME, else the password database; stat
-//   pause                  the GLib main context, until the whole interval has passed
+//   pause                  sleeping until the whole interval has passed
 //
 // Resolve running but absent from the bus (under Wayland, when the bus launcher
 // published the bus to no X program, the launcher publishes it on the X root
@@ -55,11 +55,10 @@
 
 #include "platform/linux/a11y_bus_address.hpp"
 #include "platform/linux/atspi_messages.hpp"
-#include "platform/linux/atspi_reads.hpp"
 #include "platform/linux/bus_batch.hpp"
 #include "platform/linux/element_tree.hpp"
 #include "platform/linux/linux_facts.hpp"
-#include "platform/linux/main_context_wait.hpp"
+#include "platform/linux/pause.hpp"
 #include "platform/linux/processes.hpp"
 #include "platform/linux/result_codes.hpp"
 #include "platform/linux/role_mapping.hpp"
@@ -124,8 +123,12 @@ bool LinuxPlatform::isProcessTrusted() {
   // Without a display there is no desktop to drive, and nowhere to show an
   // alert either: the alert then goes to standard error.
   if (display() == nullptr) throw DesktopFailure(std::string(kNoDisplay));
-  if (!session_) session_ = AtspiSession::connect(options_.messagingTimeout, busAddressOnDisplay());
-  if (!session_) return false;
+  if (!connection_) {
+    const std::optional<std::string> address = a11yBusAddress(busAddressOnDisplay(), options_.messagingTimeout);
+    if (address) connection_ = A11yConnection::open(*address, options_.messagingTimeout);
+    if (!connection_) return false;
+    bus_.useConnection(connection_->get());
+  }
   try {
     std::vector<OutgoingCall> listCall;
     listCall.push_back(atspi_messages::getDesktopChildren());
@@ -137,7 +140,7 @@ bool LinuxPlatform::isProcessTrusted() {
 }
 
 std::optional<std::string> LinuxPlatform::busAddressOnDisplay() {
-  // Where libatspi itself would look: the root window, unless under Wayland.
+  // Where AT-SPI's own library would look: the root window, unless under Wayland.
   const XDisplay* x = display();
   if (x == nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) return std::nullopt;
   return stringProperty(*x, x->root(), "AT_SPI_BUS");
@@ -165,12 +168,11 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
   std::vector<OutgoingCall> listCall;
   listCall.push_back(atspi_messages::getDesktopChildren());
   const std::vector<DBusMessagePtr> list = callTogether(bus_, Peer::Registry, std::move(listCall));
-  const std::optional<std::vector<GObjectRef<AtspiAccessible>>> applications =
-      atspi_messages::children(list.front().get());
+  const std::optional<std::vector<AccessibleRef>> applications = atspi_messages::children(list.front().get());
   if (!applications) throw DesktopFailure(std::string(kBusUnavailable));
   std::vector<OutgoingCall> pidCalls;
-  for (const GObjectRef<AtspiAccessible>& application : *applications) {
-    pidCalls.push_back(atspi_messages::getProcessId(application.get()));
+  for (const AccessibleRef& application : *applications) {
+    pidCalls.push_back(atspi_messages::getProcessId(application));
   }
   const std::vector<DBusMessagePtr> pids = callTogether(bus_, Peer::Registry, std::move(pidCalls));
   for (std::size_t index = 0; index < applications->size(); ++index) {
@@ -192,7 +194,7 @@ RawAttributeRead LinuxPlatform::copyAttributeValue(RawRef raw, std::string_view 
   ElementContent* element = store_.get<ElementContent>(raw);
   if (element == nullptr) return failed(kIllegalArgument);
   if (!element->accessible) return failed(kCannotComplete);
-  AtspiAccessible* accessible = element->accessible.get();
+  const AccessibleRef& accessible = *element->accessible;
 
   if (name == "AXChildren") return readChildren(*element);
   if (name == "AXWindows") return readWindows(*element);
@@ -203,18 +205,18 @@ RawAttributeRead LinuxPlatform::copyAttributeValue(RawRef raw, std::string_view 
     return read ? RawAttributeRead{kSuccess, store_.make(TextContent{std::move(*read)})} : failed(kCannotComplete);
   }
   if (name == "AXValue") {
-    std::optional<std::string> value = atspi_reads::text(bus_, accessible);
+    std::optional<std::string> value = atspi_messages::text(ask(atspi_messages::getText(accessible)).get());
     return value ? RawAttributeRead{kSuccess, store_.make(TextContent{std::move(*value)})} : failed(kCannotComplete);
   }
   if (name == "AXSize") {
-    const std::optional<Size> size = atspi_reads::screenSize(bus_, accessible);
+    const std::optional<Size> size = atspi_messages::size(ask(atspi_messages::getExtents(accessible)).get());
     return size ? RawAttributeRead{kSuccess, store_.make(SizeContent{*size})} : failed(kCannotComplete);
   }
   return failed(kAttributeUnsupported);
 }
 
 std::optional<AtspiRole> LinuxPlatform::roleOf(ElementContent& element) {
-  if (!element.role) element.role = atspi_reads::role(bus_, element.accessible.get());
+  if (!element.role) element.role = atspi_messages::role(ask(atspi_messages::getRole(*element.accessible)).get());
   return element.role;
 }
 
@@ -229,7 +231,7 @@ std::optional<std::string> LinuxPlatform::title(RawRef raw, ElementContent& elem
     namesFoundThisStep_.erase(found);
     return name;
   }
-  return atspi_reads::name(bus_, element.accessible.get());
+  return atspi_messages::name(ask(atspi_messages::getName(*element.accessible)).get());
 }
 
 RawRef LinuxPlatform::makeElement(ElementContent content, std::optional<std::string> foundName) {
@@ -244,8 +246,8 @@ RawRef LinuxPlatform::makeElement(ElementContent content, std::optional<std::str
 }
 
 RawRef LinuxPlatform::makeFound(FoundElement found, ProcessId pid, Place place,
-                                const GObjectRef<AtspiAccessible>& window) {
-  const GObjectRef<AtspiAccessible> ownWindow = place == Place::TopLevel ? found.accessible : window;
+                                const std::optional<AccessibleRef>& window) {
+  const std::optional<AccessibleRef> ownWindow = place == Place::TopLevel ? found.accessible : window;
   return makeElement(ElementContent{std::move(found.accessible), pid, place, ownWindow, found.role, found.multiLine},
                      std::move(found.name));
 }
@@ -253,10 +255,10 @@ RawRef LinuxPlatform::makeFound(FoundElement found, ProcessId pid, Place place,
 RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
   // An application's children are its windows.
   if (element.place == Place::Application) return readWindows(element);
-  std::optional<std::vector<FoundElement>> children = flattenedChildren(bus_, element.accessible.get());
+  std::optional<std::vector<FoundElement>> children = flattenedChildren(bus_, *element.accessible);
   if (!children) return failed(kCannotComplete);
   const Place place = roleOf(element) == ATSPI_ROLE_MENU_BAR ? Place::MenuBarItem : Place::Inner;
-  const GObjectRef<AtspiAccessible>& window = element.place == Place::TopLevel ? element.accessible : element.window;
+  const std::optional<AccessibleRef>& window = element.place == Place::TopLevel ? element.accessible : element.window;
   std::vector<RawRef> items;
   items.reserve(children->size());
   for (FoundElement& child : *children) items.push_back(makeFound(std::move(child), element.pid, place, window));
@@ -265,7 +267,7 @@ RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
 
 RawAttributeRead LinuxPlatform::readWindows(ElementContent& element) {
   if (element.place != Place::Application) return failed(kAttributeUnsupported);
-  std::optional<std::vector<FoundElement>> windows = applicationWindows(bus_, element.accessible.get());
+  std::optional<std::vector<FoundElement>> windows = applicationWindows(bus_, *element.accessible);
   if (!windows) return failed(kCannotComplete);
   std::vector<RawRef> items;
   items.reserve(windows->size());
@@ -281,9 +283,9 @@ RawAttributeRead LinuxPlatform::readRole(ElementContent& element) {
   const std::optional<AtspiRole> role = roleOf(element);
   if (!role) return failed(kCannotComplete);
   if (isTextRole(*role) && !element.multiLine) {
-    const GObjectRef<AtspiStateSet> states = atspi_reads::states(bus_, element.accessible.get());
+    const std::optional<std::uint64_t> states = statesOf(*element.accessible);
     if (!states) return failed(kCannotComplete);
-    element.multiLine = atspi_state_set_contains(states.get(), ATSPI_STATE_MULTI_LINE) != FALSE;
+    element.multiLine = atspi_messages::hasState(*states, ATSPI_STATE_MULTI_LINE);
   }
   return {kSuccess, store_.make(TextContent{launcherRole(Place::Inner, *role, element.multiLine.value_or(false))})};
 }
@@ -293,7 +295,7 @@ RawAttributeRead LinuxPlatform::readMenuBar(ElementContent& element) {
   if (element.place != Place::Application) return failed(kAttributeUnsupported);
   // The windows' children come with the windows: the search starts there.
   std::optional<std::vector<FoundElement>> windows =
-      applicationWindows(bus_, element.accessible.get(), WindowRead::WithTheirChildren);
+      applicationWindows(bus_, *element.accessible, WindowRead::WithTheirChildren);
   if (!windows) return failed(kCannotComplete);
   for (FoundElement& window : *windows) {
     if (std::optional<FoundElement> menuBar = nearestMenuBar(bus_, std::move(window.children))) {
@@ -316,7 +318,7 @@ ResultCode LinuxPlatform::performAction(RawRef raw, std::string_view action) {
 }
 
 ResultCode LinuxPlatform::press(ElementContent& element) {
-  AtspiAccessible* accessible = element.accessible.get();
+  const AccessibleRef& accessible = *element.accessible;
   // Every action's name in one call, then the first that presses.
   std::vector<OutgoingCall> namesCall;
   namesCall.push_back(atspi_messages::getActions(accessible));
@@ -326,7 +328,7 @@ ResultCode LinuxPlatform::press(ElementContent& element) {
   const int count = std::min(static_cast<int>(names->size()), kMostActions);
   for (int index = 0; index < count; ++index) {
     if (isPressAction((*names)[static_cast<std::size_t>(index)])) {
-      return atspi_reads::doAction(bus_, accessible, index) ? kSuccess : kFailure;
+      return atspi_messages::yes(ask(atspi_messages::doAction(accessible, index)).get()) ? kSuccess : kFailure;
     }
   }
   return kActionUnsupported;
@@ -339,7 +341,8 @@ std::optional<Window> LinuxPlatform::xWindowOf(RawRef raw, ElementContent& eleme
   if (!element.window) return std::nullopt;
   // A window's own title may come with the list that found it (title()).
   const std::optional<std::string> windowTitle =
-      element.place == Place::TopLevel ? title(raw, element) : atspi_reads::name(bus_, element.window.get());
+      element.place == Place::TopLevel ? title(raw, element)
+                                       : atspi_messages::name(ask(atspi_messages::getName(*element.window)).get());
   if (!windowTitle) return std::nullopt;
   return windowTitled(clientWindows(*x), element.pid, *windowTitle);
 }
@@ -364,7 +367,7 @@ bool LinuxPlatform::bringForward(Window window) {
   const auto end = std::chrono::steady_clock::now() + options_.activationWait;
   while (!windowIsActive(x, window, managed)) {
     if (std::chrono::steady_clock::now() >= end) throw DesktopFailure(std::string(kActivationRefused));
-    runMainContextFor(g_main_context_default(), kFocusPollSeconds);
+    pauseFor(kFocusPollSeconds);
   }
   return true;
 }
@@ -378,14 +381,18 @@ ResultCode LinuxPlatform::setAttributeTrue(RawRef raw, std::string_view name) {
   return focus(raw, *element);
 }
 
-std::optional<std::uint64_t> LinuxPlatform::statesOf(AtspiAccessible* accessible) {
-  std::vector<OutgoingCall> call;
-  call.push_back(atspi_messages::getState(accessible));
-  return atspi_messages::states(callTogether(bus_, Peer::Application, std::move(call)).front().get());
+DBusMessagePtr LinuxPlatform::ask(OutgoingCall call) {
+  std::vector<OutgoingCall> calls;
+  calls.push_back(std::move(call));
+  return std::move(callTogether(bus_, Peer::Application, std::move(calls)).front());
+}
+
+std::optional<std::uint64_t> LinuxPlatform::statesOf(const AccessibleRef& accessible) {
+  return atspi_messages::states(ask(atspi_messages::getState(accessible)).get());
 }
 
 ResultCode LinuxPlatform::focus(RawRef raw, ElementContent& element) {
-  AtspiAccessible* accessible = element.accessible.get();
+  const AccessibleRef& accessible = *element.accessible;
   // Qt answers yes even when nothing got the focus: only the element's state
   // tells, and it may follow a moment later (the window's activation). The
   // first state is asked for with the grab: sent after it on the same
@@ -399,7 +406,7 @@ ResultCode LinuxPlatform::focus(RawRef raw, ElementContent& element) {
   const auto end = std::chrono::steady_clock::now() + options_.focusWait;
   while (!states || !atspi_messages::hasState(*states, ATSPI_STATE_FOCUSED)) {
     if (std::chrono::steady_clock::now() >= end) return kCannotComplete;
-    runMainContextFor(g_main_context_default(), kFocusPollSeconds);
+    pauseFor(kFocusPollSeconds);
     states = statesOf(accessible);
   }
   // The element has the focus, so its window has the X input focus (Qt
@@ -421,7 +428,7 @@ ResultCode LinuxPlatform::setAttributeText(RawRef raw, std::string_view name, st
 }
 
 ResultCode LinuxPlatform::writeText(ElementContent& element, const std::string& text) {
-  AtspiAccessible* accessible = element.accessible.get();
+  const AccessibleRef& accessible = *element.accessible;
   // Qt lets a program write into a read-only editor; the state tells, asked
   // before anything is written.
   const std::optional<std::uint64_t> states = statesOf(accessible);
@@ -528,7 +535,7 @@ bool LinuxPlatform::fileExists(const std::string& path) { return pathExists(path
 void LinuxPlatform::runEventLoopFor(double seconds) {
   nextStep();
   if (seconds > 0) requestedPauseSeconds_ += seconds;
-  runMainContextFor(g_main_context_default(), seconds);
+  pauseFor(seconds);
 }
 
 }  // namespace telmon::platform::linux_desktop

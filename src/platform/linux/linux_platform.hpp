@@ -1,10 +1,8 @@
 #pragma once
-// The launcher's desktop on Linux: AT-SPI (libatspi) for Resolve's interface,
+// The launcher's desktop on Linux: AT-SPI (over libdbus) for Resolve's interface,
 // X11 for its windows and the Return key, /proc for the running processes.
 // What each operation means here is listed at the top of linux_platform.cpp;
 // the comments below say only what is particular to a member.
-//
-// libatspi keeps process-wide state: one LinuxPlatform at a time.
 
 #include <chrono>
 #include <cstdint>
@@ -15,7 +13,8 @@
 #include <unordered_map>
 
 #include "platform/linux/alert_presenter.hpp"
-#include "platform/linux/atspi_session.hpp"
+#include "platform/linux/a11y_connection.hpp"
+#include "platform/linux/bus_batch.hpp"
 #include "platform/linux/bus_calls.hpp"
 #include "platform/linux/element_tree.hpp"
 #include "platform/linux/platform_objects.hpp"
@@ -106,9 +105,11 @@ class LinuxPlatform final : public Platform {
   bool publishBusForXPrograms();
   std::optional<AtspiRole> roleOf(ElementContent& element);
   std::optional<std::string> title(RawRef raw, ElementContent& element);
-  std::optional<std::uint64_t> statesOf(AtspiAccessible* accessible);
+  // One call to the application, alone in its batch: its answer, or null.
+  DBusMessagePtr ask(OutgoingCall call);
+  std::optional<std::uint64_t> statesOf(const AccessibleRef& accessible);
   RawRef makeElement(ElementContent content, std::optional<std::string> foundName);
-  RawRef makeFound(FoundElement found, ProcessId pid, Place place, const GObjectRef<AtspiAccessible>& window);
+  RawRef makeFound(FoundElement found, ProcessId pid, Place place, const std::optional<AccessibleRef>& window);
   // The launcher acts on the desktop or waits: the names read so far no
   // longer answer a title read.
   void nextStep() { namesFoundThisStep_.clear(); }
@@ -126,9 +127,9 @@ class LinuxPlatform final : public Platform {
   LinuxPlatformOptions options_;
   std::unique_ptr<AlertPresenter> alerts_;
   ObjectStore store_;
+  // Made with the first call to the bus; bus_ sends on it.
+  std::unique_ptr<A11yConnection> connection_;
   BusCalls bus_;
-  // Declared before what holds libatspi objects: it closes the session last.
-  std::unique_ptr<AtspiSession> session_;
   // The registry has answered: the bus is there.
   bool registryAnswered_ = false;
   // The names read with the lists of this step, by the element found, until

@@ -5,7 +5,7 @@
 // events. Each is reference-counted; the store counts the live ones, so a
 // test or a driver can prove that a launch left none behind.
 
-#include <atspi/atspi.h>
+#include <atspi/atspi-constants.h>
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/glib_handles.hpp"
+#include "platform/linux/accessible_ref.hpp"
 #include "platform/platform.hpp"
 
 namespace telmon::platform::linux_desktop {
@@ -30,13 +30,13 @@ enum class Place {
 
 struct ElementContent {
   static constexpr ValueKind kKind = ValueKind::Element;
-  // Null for an application that has gone: every read of it fails.
-  GObjectRef<AtspiAccessible> accessible;
+  // Empty for an application that has gone: every read of it fails.
+  std::optional<AccessibleRef> accessible;
   ProcessId pid = 0;
   Place place = Place::Inner;
-  // The top-level window the element was found in (itself for a window; null
+  // The top-level window the element was found in (itself for a window; empty
   // for the application): its X window is looked up by that window's title.
-  GObjectRef<AtspiAccessible> window;
+  std::optional<AccessibleRef> window;
   // An AT-SPI role never changes for the life of an object, so it is read at
   // most once, and neither does whether a text holds many lines (the kind of
   // editor): both come with the children read that found the element, when

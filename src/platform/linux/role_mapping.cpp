@@ -3,8 +3,23 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
+#include <string_view>
 
 namespace telmon::platform::linux_desktop {
+
+namespace {
+constexpr std::string_view kAtspiRoleNames[] = {
+#include "atspi_role_names.inc"
+};
+}  // namespace
+
+std::string atspiRoleName(AtspiRole role) {
+  const auto index = static_cast<std::size_t>(role);
+  // A role newer than the header the launcher was built with.
+  if (index >= std::size(kAtspiRoleNames)) return std::to_string(static_cast<int>(role));
+  return std::string(kAtspiRoleNames[index]);
+}
 
 bool isTextRole(AtspiRole role) {
   switch (role) {
@@ -43,8 +58,7 @@ std::string launcherRole(Place place, AtspiRole role, bool multiLine) {
     default:
       break;
   }
-  const GCharsOwner atspiName(atspi_role_get_name(role));
-  return "atspi:" + (atspiName.get() != nullptr ? atspiName.str() : std::to_string(static_cast<int>(role)));
+  return "atspi:" + atspiRoleName(role);
 }
 
 bool isPureContainer(AtspiRole role) {

@@ -2,7 +2,7 @@
 // How AT-SPI's roles, states and action names read as the launcher's names.
 // Pure functions: no bus involved.
 
-#include <atspi/atspi.h>
+#include <atspi/atspi-constants.h>
 
 #include <string>
 #include <string_view>
@@ -10,6 +10,10 @@
 #include "platform/linux/platform_objects.hpp"
 
 namespace telmon::platform::linux_desktop {
+
+// AT-SPI's own name for the role ("push button"); its number for a role the
+// launcher was built without.
+std::string atspiRoleName(AtspiRole role);
 
 // Roles whose launcher name depends on the element's MULTI_LINE state.
 bool isTextRole(AtspiRole role);

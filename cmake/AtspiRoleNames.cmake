@@ -1,0 +1,30 @@
+# AT-SPI's role names ("push button" for ATSPI_ROLE_PUSH_BUTTON), generated
+# from the installed header's list of roles, in order: the names AT-SPI's own
+# library gives them (the identifier after ATSPI_ROLE_, in lower case, words
+# apart), without linking that library for one table.
+function(telmon_generate_atspi_role_names output)
+  find_path(TELMON_ATSPI_CONSTANTS_DIR atspi/atspi-constants.h HINTS ${ARGN} REQUIRED)
+  set(header ${TELMON_ATSPI_CONSTANTS_DIR}/atspi/atspi-constants.h)
+  file(READ ${header} text)
+  string(FIND "${text}" "ATSPI_ROLE_INVALID," start)
+  string(FIND "${text}" "} AtspiRole;" end)
+  if(start EQUAL -1 OR end EQUAL -1)
+    message(FATAL_ERROR "${header} has no AtspiRole list")
+  endif()
+  math(EXPR length "${end} - ${start}")
+  string(SUBSTRING "${text}" ${start} ${length} roles)
+  # One identifier per line, each at the start of its line (doc comments start with " *").
+  string(REGEX MATCHALL "(^|\n)[ \t]*ATSPI_ROLE_[A-Z0-9_]+" identifiers "${roles}")
+  set(names "")
+  foreach(identifier IN LISTS identifiers)
+    string(REGEX REPLACE "^[\n \t]*ATSPI_ROLE_" "" identifier "${identifier}")
+    if(identifier STREQUAL "LAST_DEFINED")
+      continue()
+    endif()
+    string(TOLOWER "${identifier}" name)
+    string(REPLACE "_" " " name "${name}")
+    string(APPEND names "    \"${name}\",\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${output} CONTENT "// Generated from ${header}: one name per AtspiRole, in order.\n${names}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+endfunction()
