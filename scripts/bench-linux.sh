@@ -71,11 +71,12 @@ rm -f "$build/launch.traces"
 "$root/tests/e2e/headless-session.sh" -- bash -c '
   work="$(mktemp -d)"; home="$work/home"; scripts="$home/.local/share/DaVinciResolve/Fusion/Scripts/Utility"
   mkdir -p "$scripts"; cp "$2/tests/e2e/fixtures/Telmon Captions.lua" "$scripts/"
-  # This session'"'"'s own helpers: every process started in it carries its mark.
+  # This session'"'"'s own helper of that process name (every process started in
+  # the session carries its mark) whose command line holds the text given.
   session_process() {
-    for candidate in $(pgrep -f "$1"); do
+    for candidate in $(pgrep -x "$1"); do
       grep -qzxF "TELMON_HEADLESS_SESSION=$TELMON_HEADLESS_SESSION" "/proc/$candidate/environ" 2>/dev/null &&
-        { echo "$candidate"; return; }
+        tr "\0" " " <"/proc/$candidate/cmdline" | grep -qF -- "$2" && { echo "$candidate"; return; }
     done
   }
   for what in process drive drive drive drive drive; do
@@ -85,7 +86,7 @@ rm -f "$build/launch.traces"
       HOME="$home" strace -f --seccomp-bpf -ttt -e trace=execve,readlink,connect,exit_group -o "$1/startup.strace" \
         "$1/telmon-captions-launcher" || true
     else
-      peers="$pid,$(session_process "dbus-daemon.*accessibility"),$(session_process at-spi2-registryd)"
+      peers="$pid,$(session_process dbus-daemon accessibility),$(session_process at-spi2-registr at-spi2-registryd)"
       peers+=",$(pgrep -f "^Xvfb $DISPLAY " | head -n 1)"
       HOME="$home" "$1/tests/linux/telmon_linux_drive" --trace --peers "$peers" >>"$1/launch.traces" || true
     fi

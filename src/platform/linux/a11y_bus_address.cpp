@@ -3,9 +3,8 @@
 #include <dbus/dbus.h>
 
 #include <algorithm>
-#include <memory>
 
-#include "platform/linux/bus_batch.hpp"
+#include "platform/linux/dbus_handles.hpp"
 
 // libdbus (which the launch speaks AT-SPI over anyway) rather than GIO's
 // D-Bus client: a launch then loads neither GIO nor the libraries it brings.
@@ -13,18 +12,6 @@
 namespace telmon::platform::linux_desktop {
 
 namespace {
-
-// A private connection of our own, closed before it is let go.
-struct ConnectionClose {
-  void operator()(DBusConnection* connection) const {
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-  }
-};
-
-struct ErrorFree {
-  void operator()(DBusError* error) const { dbus_error_free(error); }
-};
 
 // An address is short; a longer answer is no address of a bus.
 constexpr std::size_t kLongestAddress = 4096;
@@ -39,10 +26,8 @@ bool looksLikeBusAddress(const std::string& address) {
 }
 
 std::optional<std::string> sessionA11yBusAddress(std::chrono::milliseconds timeout) {
-  DBusError error;
-  dbus_error_init(&error);
-  const std::unique_ptr<DBusError, ErrorFree> errorOwner(&error);
-  const std::unique_ptr<DBusConnection, ConnectionClose> session(dbus_bus_get_private(DBUS_BUS_SESSION, &error));
+  DBusErrorSlot error;
+  const PrivateConnection session(dbus_bus_get_private(DBUS_BUS_SESSION, error.get()));
   if (!session) return std::nullopt;
   // A session bus that goes away must not end the launcher (libdbus's default).
   dbus_connection_set_exit_on_disconnect(session.get(), FALSE);
@@ -51,9 +36,9 @@ std::optional<std::string> sessionA11yBusAddress(std::chrono::milliseconds timeo
   if (!call) return std::nullopt;
   dbus_message_set_auto_start(call.get(), FALSE);
   const DBusMessagePtr reply(dbus_connection_send_with_reply_and_block(
-      session.get(), call.get(), static_cast<int>(timeout.count()), &error));
+      session.get(), call.get(), static_cast<int>(timeout.count()), error.get()));
   const char* address = nullptr;
-  if (!reply || !dbus_message_get_args(reply.get(), &error, DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID) ||
+  if (!reply || !dbus_message_get_args(reply.get(), error.get(), DBUS_TYPE_STRING, &address, DBUS_TYPE_INVALID) ||
       address == nullptr || !looksLikeBusAddress(address)) {
     return std::nullopt;
   }
