@@ -19,7 +19,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-21}"
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
-  libatspi2.0-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev libluajit-5.1-dev hyperfine strace \
+  libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev libluajit-5.1-dev hyperfine strace \
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox
 build="$root/build-bench-linux"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTELMON_E2E=ON >/dev/null

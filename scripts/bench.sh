@@ -7,7 +7,7 @@
 #   scripts/bench.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/install-packages.sh" cmake make g++ nlohmann-json3-dev pkg-config libatspi2.0-dev libx11-dev libxtst-dev libbenchmark-dev hyperfine jq
+"$root/scripts/install-packages.sh" cmake make g++ nlohmann-json3-dev pkg-config libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libbenchmark-dev hyperfine jq
 
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DTELMON_BENCHMARK=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release \

@@ -21,7 +21,7 @@ e2e="${2:-$root/build-test}"
 package=telmon-captions
 
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
-  libatspi2.0-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev libluajit-5.1-dev \
+  libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev libluajit-5.1-dev \
   dpkg-dev desktop-file-utils xvfb at-spi2-core dbus-daemon dbus-bin x11-utils
 
 # Removing the package at the end must not remove a user's own installation.

@@ -29,7 +29,7 @@ while (($#)); do
   esac
 done
 
-"$root/scripts/install-packages.sh" cmake make clang libclang-rt-14-dev nlohmann-json3-dev pkg-config libatspi2.0-dev libx11-dev libxtst-dev
+"$root/scripts/install-packages.sh" cmake make clang libclang-rt-14-dev nlohmann-json3-dev pkg-config libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev
 
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTELMON_FUZZ=ON -DBUILD_TESTING=OFF -DTELMON_WERROR=ON \

@@ -22,7 +22,7 @@ build="$root/build-run"
 
 if [[ "${1:-}" == "--simulated" ]]; then
   shift
-  "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtk-3-dev libatspi2.0-dev \
+  "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtk-3-dev libatspi2.0-dev libdbus-1-dev \
     libx11-dev libxtst-dev
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTELMON_E2E=OFF >/dev/null
   cmake --build "$build" -j2 --target telmon-captions-launcher >/dev/null
@@ -40,7 +40,7 @@ if [[ "${1:-}" == "--no-wm" ]]; then
   shift
 fi
 
-"$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtk-3-dev libatspi2.0-dev \
+"$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtk-3-dev libatspi2.0-dev libdbus-1-dev \
   libx11-dev libxtst-dev qtbase5-dev libluajit-5.1-dev libgtest-dev libgmock-dev imagemagick openbox
 echo "building the launcher and the stand-in Resolve..." >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DTELMON_E2E=ON >/dev/null

@@ -29,7 +29,7 @@ while (($#)); do
 done
 
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
-  libluajit-5.1-dev qtbase5-dev libatspi2.0-dev libx11-dev libxtst-dev libgtk-3-dev \
+  libluajit-5.1-dev qtbase5-dev libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev \
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox mutter xwayland sway
 build="$root/build-e2e"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_E2E=ON >/dev/null
