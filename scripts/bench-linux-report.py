@@ -2,8 +2,8 @@
 """Tables of scripts/bench-linux.sh from its raw results, one subcommand each:
   launches RESULTS BUILD [BEFORE]  medians per desktop and build, both roads (RESULTS: files of
                                    tests/e2e/bench-launches.sh lines, each prefixed with its build)
-  floors RESULTS BUILD             the floors measured beside the launches: a process that does nothing,
-                                   one dependent round trip, and what they make of the launch's round trips
+  floors RESULTS BUILD TRACES -- LEAST_MS...  the floors measured beside the launches: a process that does
+                                   nothing, the least libraries, the round trips, Resolve's own work
   loading MODULE_MS... -- LEAST_MS...  loading the desktop module against the least a bus and X11 client loads
   stages TRACE                     one traced in-process launch (telmon_linux_drive --trace) by stage
   startup STRACE PRESCRIBED_MS     one whole launcher process from its system calls (strace -ttt)
@@ -50,11 +50,17 @@ def launches(results, build, before=None):
         print("| " + " | ".join(cells) + " |")
 
 
-def floors(results, build):
-    print("| Desktop | A process that does nothing (`/bin/true`) | One round trip that waits for the last "
-          "| Floor in process: round trips × that | Measured in process | Floor as a whole process: "
-          "the process + the round trips | Measured whole process − 1,400 ms |")
-    print("|---|---|---|---|---|---|---|")
+def floors(results, build, traces, least_loads):
+    """What no launch on the Console-closed road can go below on this machine, measured beside it."""
+    resolve = [float(value) for _, launch in traced_launches(traces)
+               for name, value in peer_cpu(launch).items() if name == "resolve"]
+    answering = statistics.median(resolve) if resolve else float("nan")
+    loading = statistics.median(float(value) for value in least_loads)
+    print("| Desktop | A process that does nothing (`/bin/true`) | Loading libdbus, libX11, libXtst "
+          "| The launch's round trips × one that waits for the last | Resolve's own work answering the launch "
+          "| Floor in process (round trips + Resolve's work) | Measured in process "
+          "| Floor as a whole process (all four) | Measured whole process − 1,400 ms |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for path in results:
         desktop = "Xvfb, openbox" if path.endswith("openbox.txt") else "Xvfb, no window manager"
         mine = [fields[1:] for fields in (line.split() for line in open(path)) if fields and fields[0] == build]
@@ -64,8 +70,20 @@ def floors(results, build):
         own = statistics.median(float(f[2]) for f in mine if f[:2] == ["drive", "closed"])
         whole = statistics.median(float(f[2]) - PRESCRIBED_MS["closed"] for f in mine
                                   if f[:2] == ["process", "closed"])
-        print(f"| {desktop} | {process:.1f} ms | {trip:.2f} ms | {trips:.0f} × {trip:.2f} = {trips * trip:.1f} ms "
-              f"| {own:.1f} ms | {process + trips * trip:.1f} ms | {whole:.1f} ms |")
+        in_process = trips * trip + answering
+        print(f"| {desktop} | {process:.1f} ms | {loading:.1f} ms | {trips:.0f} × {trip:.2f} = {trips * trip:.1f} ms "
+              f"| {answering:.1f} ms | {in_process:.1f} ms | {own:.1f} ms "
+              f"| {process + loading + in_process:.1f} ms | {whole:.1f} ms |")
+
+
+def peer_cpu(summary):
+    """Each answering process's CPU time outside the pauses, as one traced launch reported it."""
+    peers = {}
+    for part in summary.get("peers cpu outside pauses", "").split(", "):
+        name, _, value = part.rpartition(" ms")[0].rpartition(" ")
+        if name:
+            peers[name.strip()] = float(value)
+    return peers
 
 
 def loading(arguments):
@@ -145,17 +163,16 @@ def stages(path):
               f"| {sum(c[4] for c in working):.2f} ms | {sum(c[5] for c in working):.2f} ms | {waits:.0f} ms "
               f"| {len(part)} |")
     own_total = float(summary.get("own milliseconds", "nan"))
-    print(f"| Between the calls (the launch logic, the trace's own writing) | {own_total - counted:.2f} ms "
+    print(f"| Between the calls (the launch logic; the trace's own writing and CPU readings) "
+          f"| {own_total - counted:.2f} ms "
           f"| | | | | |")
     print(f"| **The launch in process** | **{own_total:.2f} ms** | **{summary.get('bus calls')}** "
           f"({summary.get('bus messages')}) | | | | |")
     # Each answering process's CPU time outside the pauses, median over the traced launches.
     peers = {}
     for _, launch in launches:
-        for part in launch.get("peers cpu outside pauses", "").split(", "):
-            name, _, value = part.rpartition(" ms")[0].rpartition(" ")
-            if name:
-                peers.setdefault(name, []).append(float(value))
+        for name, value in peer_cpu(launch).items():
+            peers.setdefault(name, []).append(value)
     if peers:
         told = ", ".join(f"{name} {statistics.median(values):.1f} ms" for name, values in peers.items())
         print()
@@ -218,7 +235,8 @@ if __name__ == "__main__":
     if command == "launches":
         launches(arguments[0].split(","), arguments[1], arguments[2] if len(arguments) > 2 else None)
     elif command == "floors":
-        floors(arguments[0].split(","), arguments[1])
+        split = arguments.index("--")
+        floors(arguments[0].split(","), arguments[1], arguments[2], arguments[split + 1:])
     elif command == "loading":
         loading(arguments)
     elif command == "stages":

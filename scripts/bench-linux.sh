@@ -44,20 +44,6 @@ for wm in none openbox; do
 done
 "$report" launches "$(IFS=,; echo "${results[*]}")" "$build" ${BEFORE:+"$BEFORE"}
 
-# The floors, measured in the same sessions: no launch can cost less than a
-# process that does nothing plus its round trips, each a wait for an answer.
-echo
-echo "Floors (Console closed; medians of the same runs):"
-echo
-"$report" floors "$(IFS=,; echo "${results[*]}")" "$build"
-echo
-module_loads=() least_loads=()
-for ((run = 0; run < 21; run++)); do
-  module_loads+=("$("$build/tests/e2e/telmon-library-load" "$build/libtelmon-linux-desktop.so")")
-  least_loads+=("$("$build/tests/e2e/telmon-library-load" libdbus-1.so.3 libX11.so.6 libXtst.so.6)")
-done
-"$report" loading "${module_loads[@]}" -- "${least_loads[@]}"
-
 # One launch of each kind on the Console-closed road (no window manager):
 # the whole process with the system calls that mark its start-up (only
 # those are traced, so the rest runs at full speed), and five in process
@@ -96,6 +82,22 @@ rm -f "$build/launch.traces"
 "$report" startup "$build/startup.strace" 1400
 echo
 "$report" stages "$build/launch.traces"
+
+# The floors, measured beside the launches: no launch can cost less than a
+# process that does nothing, the libraries any client of the bus and X11
+# loads, its round trips one after another, and the work Resolve does to
+# answer them (the traced launches above).
+echo
+echo "Floors (Console closed; medians of the same runs; loading once here, Resolve's work in the traced launches above):"
+echo
+module_loads=() least_loads=()
+for ((run = 0; run < 21; run++)); do
+  module_loads+=("$("$build/tests/e2e/telmon-library-load" "$build/libtelmon-linux-desktop.so")")
+  least_loads+=("$("$build/tests/e2e/telmon-library-load" libdbus-1.so.3 libX11.so.6 libXtst.so.6)")
+done
+"$report" floors "$(IFS=,; echo "${results[*]}")" "$build" "$build/launch.traces" -- "${least_loads[@]}"
+echo
+"$report" loading "${module_loads[@]}" -- "${least_loads[@]}"
 
 echo
 echo "Start-up: \`--check\` maps $(ldd "$build/telmon-captions-launcher" | wc -l) shared objects;" \

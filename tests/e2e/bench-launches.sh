@@ -69,7 +69,9 @@ floors() {
   /bin/true
   ended=$EPOCHREALTIME
   echo "floor process $(milliseconds_between "$started" "$ended")"
-  echo "floor trip $("$probe" round-trips "$resolve_pid" 100 | sed -n 's/^round trip ms: median \([0-9.e-]*\) .*/\1/p')"
+  # (An earlier build's probe, without the command, reports none.)
+  echo "floor trip $("$probe" round-trips "$resolve_pid" 100 2>/dev/null |
+    sed -n 's/^round trip ms: median \([0-9.e-]*\) .*/\1/p')"
 }
 
 for ((run = 0; run < runs; run++)); do

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the AT-SPI answers fuzzer (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs it from seed answers of every shape
+# the Linux desktop reads:
+#   scripts/fuzz-atspi-answers.sh              a fixed number of messages, fixed seed
+#   scripts/fuzz-atspi-answers.sh --runs N     N messages
+#   scripts/fuzz-atspi-answers.sh --seconds S  for S seconds
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+runs=200000
+seconds=""
+while (($#)); do
+  case "$1" in
+    --runs) runs="$2"; seconds=""; shift 2 ;;
+    --seconds) seconds="$2"; shift 2 ;;
+    *) echo "usage: $0 [--runs N | --seconds S]" >&2; exit 2 ;;
+  esac
+done
+
+"$root/scripts/install-packages.sh" cmake make clang libclang-rt-14-dev nlohmann-json3-dev pkg-config \
+  libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev
+
+build="$root/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTELMON_FUZZ=ON -DBUILD_TESTING=OFF -DTELMON_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" >/dev/null
+cmake --build "$build" -j2 --target telmon_atspi_answers_fuzzer
+fuzzer="$build/fuzz/telmon_atspi_answers_fuzzer"
+mkdir -p "$build/atspi-artifacts"
+
+# A fresh corpus every time, so that a fixed seed makes the same run.
+corpus="$build/atspi-corpus"
+rm -rf "$corpus"
+"$fuzzer" --write-seeds "$corpus"
+
+common=(-max_len=4096 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$build/atspi-artifacts/")
+cd "$build"
+if [[ -n "$seconds" ]]; then
+  "$fuzzer" "${common[@]}" -seed=1 -max_total_time="$seconds" "$corpus"
+else
+  "$fuzzer" "${common[@]}" -seed=1 -runs="$runs" "$corpus"
+fi
