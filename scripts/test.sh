@@ -4,7 +4,7 @@
 # launcher against the stand-in Resolve on headless desktops (with and without
 # a window manager), a Release build with the same warnings as errors, the
 # compile checks of the macOS adapter and of the core against libc++, and
-# bounded runs of both fuzzers (a fixed number of inputs each), and the
+# bounded runs of the fuzzers (a fixed number of inputs each), and the
 # Windows build, cross-built with MinGW-w64 and run under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -42,6 +42,8 @@ step "$root/scripts/check-libcxx-core.sh"
 step "$root/scripts/fuzz.sh"
 # The scenario loader fuzzed on its own: a fixed number of files.
 step "$root/scripts/fuzz-scenario.sh"
+# The AT-SPI answers the Linux desktop reads, fuzzed on their own: a fixed number of messages.
+step "$root/scripts/fuzz-atspi-answers.sh"
 # The Windows launcher, cross-built with MinGW, under Wine: compared with the
 # Linux launcher built above on the examples, its tests, the Win32 side.
 waited=$SECONDS

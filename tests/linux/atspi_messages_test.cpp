@@ -65,6 +65,10 @@ TEST(AtspiMessages, RoleIsTheNumberAndInvalidIsNone) {
   EXPECT_EQ(atspi_messages::role(answer([](auto& it) { appendUint(it, ATSPI_ROLE_MENU_BAR); }).get()),
             ATSPI_ROLE_MENU_BAR);
   EXPECT_EQ(atspi_messages::role(answer([](auto& it) { appendUint(it, ATSPI_ROLE_INVALID); }).get()), std::nullopt);
+  // A number past the known roles is an unknown role, never a value out of the enumeration's range.
+  EXPECT_EQ(atspi_messages::role(answer([](auto& it) { appendUint(it, ATSPI_ROLE_LAST_DEFINED); }).get()),
+            ATSPI_ROLE_UNKNOWN);
+  EXPECT_EQ(atspi_messages::role(answer([](auto& it) { appendUint(it, 4242); }).get()), ATSPI_ROLE_UNKNOWN);
   EXPECT_EQ(atspi_messages::role(answer([](auto& it) { appendVariantString(it, "x"); }).get()), std::nullopt);
   EXPECT_EQ(atspi_messages::role(nullptr), std::nullopt);
 }

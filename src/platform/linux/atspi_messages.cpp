@@ -131,9 +131,11 @@ std::optional<AtspiRole> role(DBusMessage* answer) {
       !dbus_message_get_args(answer, nullptr, DBUS_TYPE_UINT32, &value, DBUS_TYPE_INVALID)) {
     return std::nullopt;
   }
-  const auto read = static_cast<AtspiRole>(value);
-  if (read == ATSPI_ROLE_INVALID) return std::nullopt;
-  return read;
+  if (value == ATSPI_ROLE_INVALID) return std::nullopt;
+  // A number past the roles this build knows (a newer AT-SPI's, or nonsense)
+  // is no AtspiRole value: it reads as a role the launcher does not know.
+  if (value >= ATSPI_ROLE_LAST_DEFINED) return ATSPI_ROLE_UNKNOWN;
+  return static_cast<AtspiRole>(value);
 }
 
 std::optional<std::string> name(DBusMessage* answer) {
