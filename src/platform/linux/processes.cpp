@@ -1,8 +1,11 @@
 #include "platform/linux/processes.hpp"
 
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <system_error>
@@ -25,6 +28,20 @@ std::optional<ProcessId> pidFromName(const std::string& name) {
   return pid;
 }
 
+// A symbolic link's target with one readlink (std::filesystem's reading
+// looks at the link first: one more system call for each of every process);
+// empty when it cannot be read. A target too long for the buffer is read
+// again the slow way.
+std::string linkTarget(const std::filesystem::path& link) {
+  std::array<char, PATH_MAX> buffer{};
+  const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+  if (length < 0) return {};
+  if (static_cast<std::size_t>(length) < buffer.size()) return {buffer.data(), static_cast<std::size_t>(length)};
+  std::error_code error;
+  std::filesystem::path target = std::filesystem::read_symlink(link, error);
+  return error ? std::string() : target.string();
+}
+
 }  // namespace
 
 std::string executableName(std::string_view target) {
@@ -43,10 +60,9 @@ std::vector<ProcessRecord> processesOf(const std::filesystem::path& procRoot, ui
     // /proc/PID belongs to the process's effective user.
     struct stat status {};
     if (::stat(entry->path().c_str(), &status) != 0 || status.st_uid != user) continue;
-    std::error_code linkError;
-    const std::filesystem::path target = std::filesystem::read_symlink(entry->path() / "exe", linkError);
-    if (linkError || target.empty()) continue;
-    processes.push_back({*pid, executableName(target.string())});
+    const std::string target = linkTarget(entry->path() / "exe");
+    if (target.empty()) continue;
+    processes.push_back({*pid, executableName(target)});
   }
   std::ranges::sort(processes, {}, &ProcessRecord::pid);
   return processes;
