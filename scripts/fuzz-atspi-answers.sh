@@ -19,14 +19,8 @@ while (($#)); do
   esac
 done
 
-"$root/scripts/install-packages.sh" cmake make clang libclang-rt-14-dev nlohmann-json3-dev pkg-config \
-  libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev
-
-build="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTELMON_FUZZ=ON -DBUILD_TESTING=OFF -DTELMON_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" >/dev/null
-cmake --build "$build" -j2 --target telmon_atspi_answers_fuzzer
-fuzzer="$build/fuzz/telmon_atspi_answers_fuzzer"
+fuzzer="$("$root/scripts/build-fuzz-target.sh" telmon_atspi_answers_fuzzer)"
+build="$(dirname "$(dirname "$fuzzer")")"  # build-fuzz/
 mkdir -p "$build/atspi-artifacts"
 
 # A fresh corpus every time, so that a fixed seed makes the same run.

@@ -23,14 +23,8 @@ while (($#)); do
   esac
 done
 
-"$root/scripts/install-packages.sh" cmake make clang libclang-rt-14-dev nlohmann-json3-dev
-
-# The same build directory and configuration as scripts/fuzz.sh.
-build="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTELMON_FUZZ=ON -DBUILD_TESTING=OFF -DTELMON_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" >/dev/null
-cmake --build "$build" -j2 --target telmon_scenario_fuzzer
-fuzzer="$build/fuzz/telmon_scenario_fuzzer"
+fuzzer="$("$root/scripts/build-fuzz-target.sh" telmon_scenario_fuzzer)"
+build="$(dirname "$(dirname "$fuzzer")")"  # build-fuzz/
 mkdir -p "$build/scenario-artifacts"
 
 # A fresh copy every time, so that a fixed seed makes the same run.

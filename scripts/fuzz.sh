@@ -29,13 +29,8 @@ while (($#)); do
   esac
 done
 
-"$root/scripts/install-packages.sh" cmake make clang libclang-rt-14-dev nlohmann-json3-dev pkg-config libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev
-
-build="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DTELMON_FUZZ=ON -DBUILD_TESTING=OFF -DTELMON_WERROR=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" >/dev/null
-cmake --build "$build" -j2 --target telmon_launch_fuzzer
-fuzzer="$build/fuzz/telmon_launch_fuzzer"
+fuzzer="$("$root/scripts/build-fuzz-target.sh" telmon_launch_fuzzer)"
+build="$(dirname "$(dirname "$fuzzer")")"  # build-fuzz/
 mkdir -p "$build/artifacts"
 common=(-max_len=4096 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/")
 

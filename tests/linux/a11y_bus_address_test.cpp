@@ -1,11 +1,16 @@
 // What the session bus answers as the accessibility bus's address is outside
-// input, published on the X root window only when it looks like an address.
+// input, published on the X root window only when it looks like an address;
+// where the launcher looks for the bus, and a bus that is not there.
 
 #include "platform/linux/a11y_bus_address.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+
+#include "platform/linux/a11y_connection.hpp"
+#include "scoped_variable.hpp"
 
 namespace telmon::platform::linux_desktop {
 namespace {
@@ -32,6 +37,28 @@ TEST(BusAddress, OnlyOnePrintableLineOfTransportAndKeys) {
       {"unix:path=/" + std::string(5000, 'a'), false},
   };
   for (const AddressCase& c : cases) EXPECT_EQ(looksLikeBusAddress(c.address), c.publishable) << c.address;
+}
+
+// As AT-SPI's own library looks: the variable set by the user first, then
+// what the X root window publishes; the session bus only without either.
+TEST(BusAddress, TheVariableBeforeTheDisplayBeforeTheSessionBus) {
+  using std::chrono::milliseconds;
+  const std::string onDisplay = "unix:path=/tmp/display-bus";
+  {
+    const ScopedVariable given("AT_SPI_BUS_ADDRESS", "unix:path=/tmp/given-bus");
+    EXPECT_EQ(a11yBusAddress(onDisplay, milliseconds(100)), "unix:path=/tmp/given-bus");
+  }
+  const ScopedVariable none("AT_SPI_BUS_ADDRESS", nullptr);
+  EXPECT_EQ(a11yBusAddress(onDisplay, milliseconds(100)), onDisplay);
+  // No session bus either: no address, promptly.
+  const ScopedVariable noSession("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/telmon-no-bus");
+  EXPECT_EQ(a11yBusAddress(std::nullopt, milliseconds(100)), std::nullopt);
+  EXPECT_EQ(a11yBusAddress(std::string(), milliseconds(100)), std::nullopt);
+}
+
+TEST(BusConnection, NoBusAtTheAddressIsNoConnection) {
+  EXPECT_EQ(A11yConnection::open("unix:path=/nonexistent/telmon-no-bus", std::chrono::milliseconds(100)), nullptr);
+  EXPECT_EQ(A11yConnection::open("not an address", std::chrono::milliseconds(100)), nullptr);
 }
 
 }  // namespace

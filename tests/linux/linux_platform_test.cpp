@@ -16,6 +16,7 @@
 #include "platform/linux/linux_facts.hpp"
 #include "platform/linux/result_codes.hpp"
 #include "fake_sway.hpp"
+#include "scoped_variable.hpp"
 #include "platform/linux/sway_ipc.hpp"
 #include "x_test_server.hpp"
 
@@ -32,28 +33,6 @@ class SilentAlert final : public AlertPresenter {
   void prepareProcess() override {}
   void comeToFront() override {}
   void showAlert(std::string_view, std::string_view, std::string_view) override {}
-};
-
-// Sets an environment variable for the life of the fixture, then restores it.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value, 1);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-  ~ScopedVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
 };
 
 // A /proc of the test's own.
