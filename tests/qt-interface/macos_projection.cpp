@@ -132,7 +132,7 @@ void menuBar(Desktop& desktop, const Window& window) {
 
 }  // namespace
 
-Desktop macosDesktop(const Interface& interface) {
+Desktop macosDesktop(const Interface& description) {
   Desktop desktop;
   desktop.homeDirectory = kHome;
   desktop.existingPaths = {kScript};
@@ -140,7 +140,7 @@ Desktop macosDesktop(const Interface& interface) {
                                   "file:///Applications/DaVinci%20Resolve/DaVinci%20Resolve.app/", kResolvePid,
                                   "resolve"}};
   Projection projection(desktop);
-  for (const Window& window : interface.windows) {
+  for (const Window& window : description.windows) {
     // Every window of the application is in AXWindows, a transient one too:
     // its parent changes its level, not its listing.
     desktop.nodes["resolve"].windows.push_back(window.id);

@@ -11,6 +11,6 @@ namespace telmon::qt_interface {
 // Resolve running (pid 4242) with the plug-in script installed under
 // /Users/editor; windows whose `open` is false appear once the menu item
 // that opens them is pressed.
-simulated::Desktop macosDesktop(const Interface& interface);
+simulated::Desktop macosDesktop(const Interface& description);
 
 }  // namespace telmon::qt_interface

@@ -232,13 +232,13 @@ Interface load(const std::filesystem::path& file, bool extending) {
 
 Interface loadInterface(const std::filesystem::path& file) { return load(file, false); }
 
-const Expectation& expectationFor(const Interface& interface, std::string_view platform) {
-  const auto own = interface.platformExpect.find(std::string(platform));
-  return own != interface.platformExpect.end() ? own->second : interface.expect;
+const Expectation& expectationFor(const Interface& description, std::string_view platform) {
+  const auto own = description.platformExpect.find(std::string(platform));
+  return own != description.platformExpect.end() ? own->second : description.expect;
 }
 
-const Window* findWindow(const Interface& interface, std::string_view id) {
-  for (const Window& window : interface.windows) {
+const Window* findWindow(const Interface& description, std::string_view id) {
+  for (const Window& window : description.windows) {
     if (window.id == id) return &window;
   }
   return nullptr;

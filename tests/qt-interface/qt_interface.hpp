@@ -85,9 +85,9 @@ class BadDescription : public std::runtime_error {
 Interface loadInterface(const std::filesystem::path& file);
 
 // The verdict a system must reach: its own where the description gives one.
-const Expectation& expectationFor(const Interface& interface, std::string_view platform);
+const Expectation& expectationFor(const Interface& description, std::string_view platform);
 
 // The window with this id, or null.
-const Window* findWindow(const Interface& interface, std::string_view id);
+const Window* findWindow(const Interface& description, std::string_view id);
 
 }  // namespace telmon::qt_interface

@@ -59,13 +59,13 @@ void collectEditors(const std::vector<Widget>& widgets, std::vector<const Widget
 class LayoutOnMacTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LayoutOnMacTest, EndsAsTheLayoutExpects) {
-  const Interface interface = loadInterface(kFolder / "layouts" / (GetParam() + ".json"));
-  const Expectation& expected = expectationFor(interface, "macos");
-  const testing::LaunchRun run = testing::runLauncher(macosDesktop(interface));
+  const Interface layout = loadInterface(kFolder / "layouts" / (GetParam() + ".json"));
+  const Expectation& expected = expectationFor(layout, "macos");
+  const testing::LaunchRun run = testing::runLauncher(macosDesktop(layout));
   EXPECT_EQ(run.liveObjects, 0);
 
   std::vector<const Widget*> editors;
-  for (const Window& window : interface.windows) collectEditors(window.widgets, editors);
+  for (const Window& window : layout.windows) collectEditors(window.widgets, editors);
   const std::vector<std::string> writes = linesOf(run.journal, {Call::SetAttribute});
   const std::vector<std::string> keys = linesOf(run.journal, {Call::PostKeyEvent});
 
