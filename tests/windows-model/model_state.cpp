@@ -57,7 +57,7 @@ simulated::DesktopSimulation& simulation() { return launch().simulation; }
 
 Outcome finish() {
   Launch& ended = launch();
-  Outcome outcome{ended.simulation.journal(), {}};
+  Outcome outcome{ended.simulation.journal(), ended.simulation.desktop(), {}};
   for (ModelObject* object : ended.objects) {
     if (object->references() > 0) outcome.objectsAlive.push_back(object->name());
     delete object;

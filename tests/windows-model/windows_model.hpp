@@ -39,6 +39,7 @@ simulated::DesktopSimulation& simulation();
 
 struct Outcome {
   simulated::Journal journal;
+  simulated::Desktop desktopAfter;        // the desktop as the launch left it
   std::vector<std::string> objectsAlive;  // "ClassName node" of each COM object still referenced
 };
 Outcome finish();
