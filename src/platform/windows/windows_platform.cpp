@@ -138,8 +138,8 @@ WindowsPlatform::WindowsPlatform(std::unique_ptr<Win32Desktop> win32, Automation
                                  WindowsPlatformOptions options)
     : win32_(std::move(win32)), automationFactory_(std::move(automationFactory)), options_(options) {}
 
-// Members go in reverse order: the store's COM references, the conditions,
-// the root and the automation object, and last COM itself.
+// Members go in reverse order: the store's COM references, the cache request,
+// the control view's condition, the automation object, and last COM itself.
 WindowsPlatform::~WindowsPlatform() = default;
 
 const SystemFacts& WindowsPlatform::systemFacts() { return kFacts; }
@@ -174,12 +174,11 @@ bool WindowsPlatform::isProcessTrusted() {
     }
     if (automation_) {
       boundTimeouts();
-      if (FAILED(automation_->GetRootElement(root_.put()))) root_.reset();
       if (FAILED(automation_->get_ControlViewCondition(controlView_.put()))) controlView_.reset();
       makeChildCache();
     }
   }
-  return automation_ && root_ && controlView_ && childCache_;
+  return automation_ && controlView_ && childCache_;
 }
 
 // What a window's children are read with: each child's control type, name and

@@ -112,7 +112,6 @@ class WindowsPlatform final : public Platform {
   std::optional<ComApartment> apartment_;
   bool automationTried_ = false;
   ComPtr<IUIAutomation> automation_;
-  ComPtr<IUIAutomationElement> root_;
   ComPtr<IUIAutomationCondition> controlView_;
   // Children are listed with their control type, name and class name in the
   // same call (one round trip to Resolve for all of them).
