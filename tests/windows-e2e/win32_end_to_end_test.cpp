@@ -228,6 +228,20 @@ TEST_F(Win32EndToEnd, FindsEachStandInByItsPidWithItsMainWindow) {
   EXPECT_EQ(desktop_->mainWindowOf(0), 0U);
 }
 
+// The process's windows as the adapter lists them: the owned Console among
+// them (UI Automation shows an owned window under its owner, so the desktop's
+// children would miss it), no other process's.
+TEST_F(Win32EndToEnd, ListsEveryVisibleTopLevelWindowOfTheProcessOwnedOnesIncluded) {
+  const std::vector<WindowHandle> resolveWindows = desktop_->topLevelWindowsOf(resolve_->pid());
+  EXPECT_THAT(resolveWindows, ::testing::UnorderedElementsAre(handle(resolve_->main), handle(resolve_->console)));
+  EXPECT_THAT(desktop_->topLevelWindowsOf(decoy_->pid()), ::testing::ElementsAre(handle(decoy_->main)));
+  EXPECT_THAT(desktop_->topLevelWindowsOf(0), ::testing::IsEmpty());
+  ::ShowWindow(resolve_->console, SW_HIDE);
+  EXPECT_THAT(desktop_->topLevelWindowsOf(resolve_->pid()), ::testing::ElementsAre(handle(resolve_->main)))
+      << "a hidden window is not listed";
+  ::ShowWindow(resolve_->console, SW_SHOWNOACTIVATE);
+}
+
 TEST_F(Win32EndToEnd, BringsResolveForwardAndOnlyByItsOwnWindow) {
   bringToFront(decoy_->main, *decoy_);
   // A window named with another process as its owner is refused, and the foreground stays.

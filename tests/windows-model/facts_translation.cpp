@@ -76,11 +76,38 @@ std::optional<std::string> notComparable(const simulated::Desktop& scenario) {
   return std::nullopt;
 }
 
+namespace {
+
+// Whether a window listed under `node` can be relied on to stay listed: not
+// hidden, and no reaction hides it (a node not described is always listed).
+bool alwaysListed(const simulated::Desktop& desktop, const std::string& node) {
+  const auto found = desktop.nodes.find(node);
+  if (found != desktop.nodes.end() && found->second.hidden) return false;
+  return std::none_of(desktop.reactions.begin(), desktop.reactions.end(), [&node](const simulated::Reaction& reaction) {
+    return reaction.target == node && reaction.effect == simulated::Reaction::Effect::Hide;
+  });
+}
+
+}  // namespace
+
 simulated::Desktop comparableDesktop(simulated::Desktop scenario) {
   scenario.keyEventFailure = simulated::KeyEventFailure::None;
   std::set<platform::ProcessId> pids;
   std::erase_if(scenario.runningApplications,
                 [&pids](const simulated::RunningApplication& record) { return !pids.insert(record.pid).second; });
+  // On Windows a menu bar is a window's: an application element that has one
+  // (or a read of one) lists its windows without fail, one of them always.
+  for (const simulated::RunningApplication& record : scenario.runningApplications) {
+    if (!record.element) continue;
+    const auto found = scenario.nodes.find(*record.element);
+    if (found == scenario.nodes.end()) continue;
+    simulated::Node& application = found->second;
+    if (!application.menuBar && !application.attributes.contains("AXMenuBar")) continue;
+    application.attributes.erase("AXWindows");
+    const bool listed = std::any_of(application.windows.begin(), application.windows.end(),
+                                    [&scenario](const std::string& window) { return alwaysListed(scenario, window); });
+    if (!listed) application.windows.emplace_back("menu-bar-window");
+  }
   const std::string oldScript = macosScript(scenario.homeDirectory);
   std::string home = platform::utf16ToUtf8(platform::utf8ToUtf16(scenario.homeDirectory));
   std::erase(home, '\0');
@@ -91,9 +118,21 @@ simulated::Desktop comparableDesktop(simulated::Desktop scenario) {
 
 std::vector<std::string> normalisedSimulatedJournal(const simulated::Journal& journal) {
   std::vector<std::string> lines;
+  const simulated::JournalEntry* previous = nullptr;
   for (const simulated::JournalEntry& entry : journal) {
+    const simulated::JournalEntry* before = std::exchange(previous, &entry);
+    // The launcher reads the menu bar right after the windows only when they
+    // listed none (else it reads each window's children first): Windows,
+    // whose menu bar belongs to a window, then has none to search.
+    if (before != nullptr && entry.call == simulated::Call::Read && before->call == simulated::Call::Read) {
+      const std::size_t menuBar = entry.text.find(" AXMenuBar -> ");
+      if (menuBar != std::string::npos && startsWith(before->text, entry.text.substr(0, menuBar) + " AXWindows -> ")) {
+        continue;
+      }
+    }
     switch (entry.call) {
       case simulated::Call::ActivationPolicy:
+      case simulated::Call::CreateApplicationElement:
       case simulated::Call::BundleIdentifier:
       case simulated::Call::ProcessIdentifier:
       case simulated::Call::CreateKeyEvent: continue;
@@ -125,7 +164,10 @@ std::vector<std::string> normalisedWindowsJournal(const simulated::Journal& jour
         break;
       case simulated::Call::SetAttribute:
         replaceAll(line, automation::commandText(windowsPath), automation::commandText(macosPath));
-        if (line.ends_with(" -> 0") && line.find(" AXValue \"") != std::string::npos) {
+        // Read back after every write that reached the element: Qt answers
+        // S_OK to a write it ignored.
+        if (!line.ends_with(" -> " + std::to_string(platform::kCannotComplete)) &&
+            line.find(" AXValue \"") != std::string::npos) {
           writtenValueOf = line.substr(4, line.find(" AXValue \"") - 4);
         }
         break;

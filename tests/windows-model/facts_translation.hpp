@@ -15,8 +15,13 @@
 //     roaming folder's Windows script path.
 //
 // Normalisation, of these items only:
-//   simulated journal: no "activation-policy" line (the Windows adapter has
+//   simulated journal: no read of an application's AXMenuBar right after
+//     the read of its AXWindows, which then listed no window (on Windows a
+//     menu bar belongs to a window: with none listed there is nothing to
+//     search, and no call); no "activation-policy" line (the Windows adapter has
 //     no activation policy: a process without windows has no taskbar button);
+//     no "create-application-element" line (Windows has no application
+//     element: the process's windows are found through Win32);
 //     no "bundle-identifier" or "process-identifier" lines (Windows gives a
 //     process's executable and pid in one snapshot: reading them is no call);
 //     no "create-key-event" lines (Windows presses Return whole, with nothing
@@ -25,8 +30,8 @@
 //     command text in "set ... AXValue" and the alert for UI Automation that
 //     cannot be used are written back in the scenario's facts (H, its macOS
 //     script path, the command for it, macOS's permission sentence); the
-//     adapter's read of AXValue right after writing it (its read-back) is
-//     left out.
+//     adapter's read of AXValue right after writing it (its read-back, also
+//     after a write the desktop refused, which Qt answers S_OK) is left out.
 //
 // Desktops that cannot be compared: see notComparable().
 
@@ -56,7 +61,9 @@ std::optional<std::string> notComparable(const simulated::Desktop& scenario);
 
 // The desktop as Windows can have it, for generated desktops: key events
 // made, one record a pid (the first), the home directory as valid UTF-8
-// without NULs.
+// without NULs, an application element with a menu bar listing its windows
+// without fail and one of them always (a window "menu-bar-window", not
+// described, added where none is).
 simulated::Desktop comparableDesktop(simulated::Desktop scenario);
 
 std::vector<std::string> normalisedSimulatedJournal(const simulated::Journal& journal);

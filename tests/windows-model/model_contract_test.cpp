@@ -6,6 +6,7 @@
 //   telmon_windows_model_contract_test     (exit status 0 when every check holds)
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -81,48 +82,59 @@ void comContracts(const simulated::Desktop& consoleOpen) {
     check(asProperty->get_PropertyId(&property) == S_OK && property == UIA_IsControlElementPropertyId,
           "the control view selects control elements");
 
-    VARIANT pid;
-    VariantInit(&pid);
-    V_VT(&pid) = VT_BSTR;
-    V_BSTR(&pid) = nullptr;
-    ComPtr<IUIAutomationCondition> wrongType;
-    check(automation->CreatePropertyCondition(UIA_ProcessIdPropertyId, pid, wrongType.put()) == E_INVALIDARG && !wrongType,
-          "CreatePropertyCondition: a value of the wrong type is E_INVALIDARG, and null");
-    V_VT(&pid) = VT_I4;
-    V_I4(&pid) = 4242;
-    ComPtr<IUIAutomationCondition> process;
-    check(automation->CreatePropertyCondition(UIA_ProcessIdPropertyId, pid, process.put()) == S_OK, "the process condition");
-    ComPtr<IUIAutomationCondition> windows;
-    check(automation->CreateAndCondition(controlView.get(), process.get(), windows.put()) == S_OK, "CreateAndCondition");
-
-    IUIAutomationElementArray* notThere = reinterpret_cast<IUIAutomationElementArray*>(1);
-    check(root->FindAll(TreeScope_Children, windows.get(), nullptr) == E_POINTER, "FindAll: E_POINTER");
-    check(root->FindAll(TreeScope_Children, nullptr, &notThere) == E_INVALIDARG && notThere == nullptr,
-          "FindAll without a condition: E_INVALIDARG, and null");
-    ComPtr<IUIAutomationElementArray> found;
-    check(root->FindAll(TreeScope_Children, windows.get(), found.put()) == S_OK, "FindAll of the process's windows");
-    int length = 0;
-    check(found->get_Length(&length) == S_OK && length == 2, "two windows (the main window and the Console)");
-    IUIAutomationElement* past = reinterpret_cast<IUIAutomationElement*>(1);
-    check(found->GetElement(length, &past) == E_INVALIDARG && past == nullptr, "GetElement past the end: E_INVALIDARG, null");
-
+    // The process's windows: Win32's list, each window's element from its handle.
+    const auto win32 = windows_model::makeWin32Desktop();
+    const std::vector<platform::windows_desktop::WindowHandle> handles = win32->topLevelWindowsOf(4242);
+    check(handles.size() == 2, "two windows (the main window and the Console)");
+    check(automation->ElementFromHandle(nullptr, nullptr) == E_POINTER, "ElementFromHandle: E_POINTER");
     ComPtr<IUIAutomationElement> console;
-    check(found->GetElement(1, console.put()) == S_OK, "GetElement");
+    check(handles.size() == 2 &&
+              automation->ElementFromHandle(reinterpret_cast<UIA_HWND>(handles[1]), console.put()) == S_OK && console,
+          "ElementFromHandle");
+    if (!console) {
+      std::cout << "FAILED: no element for the Console's window\n";
+      std::exit(1);
+    }
     Bstr name;
     check(console->get_CurrentName(nullptr) == E_POINTER, "get_CurrentName: E_POINTER");
     check(console->get_CurrentName(name.put()) == S_OK && name.view() == L"Console", "the Console's name as a BSTR");
     UIA_HWND handle = nullptr;
-    check(console->get_CurrentNativeWindowHandle(&handle) == S_OK && handle != nullptr, "a top-level window has a handle");
+    check(console->get_CurrentNativeWindowHandle(&handle) == S_OK &&
+              reinterpret_cast<platform::windows_desktop::WindowHandle>(handle) == handles[1],
+          "a top-level window's handle is the one Win32 listed");
 
+    ComPtr<IUIAutomationCacheRequest> cache;
+    check(automation->CreateCacheRequest(cache.put()) == S_OK && cache, "CreateCacheRequest");
+    for (PROPERTYID cached : {UIA_ControlTypePropertyId, UIA_NamePropertyId, UIA_ClassNamePropertyId}) {
+      check(cache->AddProperty(cached) == S_OK, "AddProperty");
+    }
+    IUIAutomationElementArray* notThere = reinterpret_cast<IUIAutomationElementArray*>(1);
+    check(console->FindAllBuildCache(TreeScope_Children, controlView.get(), cache.get(), nullptr) == E_POINTER,
+          "FindAllBuildCache: E_POINTER");
+    check(console->FindAllBuildCache(TreeScope_Children, nullptr, cache.get(), &notThere) == E_INVALIDARG &&
+              notThere == nullptr,
+          "FindAllBuildCache without a condition: E_INVALIDARG, and null");
     ComPtr<IUIAutomationElementArray> children;
-    check(console->FindAll(TreeScope_Children, controlView.get(), children.put()) == S_OK, "the Console's children");
+    check(console->FindAllBuildCache(TreeScope_Children, controlView.get(), cache.get(), children.put()) == S_OK,
+          "the Console's children, with their properties cached");
+    int length = 0;
+    check(children->get_Length(&length) == S_OK && length == 3, "three children");
+    IUIAutomationElement* past = reinterpret_cast<IUIAutomationElement*>(1);
+    check(children->GetElement(length, &past) == E_INVALIDARG && past == nullptr,
+          "GetElement past the end: E_INVALIDARG, null");
     ComPtr<IUIAutomationElement> commandLine;
     check(children->GetElement(2, commandLine.put()) == S_OK, "the command line");
     check(commandLine->get_CurrentNativeWindowHandle(&handle) == S_OK && handle == nullptr,
           "a Qt control has no window handle of its own");
     CONTROLTYPEID type = 0;
-    check(commandLine->get_CurrentControlType(&type) == S_OK && type == UIA_DocumentControlTypeId,
-          "a text area is a Document");
+    check(commandLine->get_CurrentControlType(&type) == S_OK && type == UIA_EditControlTypeId,
+          "a scenario's text area is an Edit, as Qt reports its editors");
+    Bstr className;
+    check(commandLine->get_CachedClassName(className.put()) == S_OK && className.view() == L"QPlainTextEdit",
+          "of class QPlainTextEdit");
+    Bstr cachedName;
+    check(commandLine->get_CachedName(cachedName.put()) == S_OK && !cachedName.view().empty(),
+          "a scenario's element has a name: nothing in a scenario in macOS's shape is looked through");
 
     platform::windows_desktop::Variant rectangle;
     check(commandLine->GetCurrentPropertyValue(UIA_BoundingRectanglePropertyId, rectangle.get()) == S_OK &&
@@ -174,14 +186,46 @@ void leakIsReported(const simulated::Desktop& consoleOpen) {
 void roles() {
   using platform::windows_desktop::launcherRole;
   using platform::windows_desktop::Place;
-  check(launcherRole(UIA_WindowControlTypeId, Place::TopLevel) == "AXWindow", "Window");
-  check(launcherRole(UIA_MenuBarControlTypeId, Place::Inner) == "AXMenuBar", "MenuBar");
-  check(launcherRole(UIA_MenuItemControlTypeId, Place::MenuBarItem) == "AXMenuBarItem", "a menu bar's MenuItem");
-  check(launcherRole(UIA_MenuItemControlTypeId, Place::Inner) == "AXMenuItem", "a menu's MenuItem");
-  check(launcherRole(UIA_MenuControlTypeId, Place::Inner) == "AXMenu", "Menu");
-  check(launcherRole(UIA_DocumentControlTypeId, Place::Inner) == "AXTextArea", "Document (multi-line text)");
-  check(launcherRole(UIA_EditControlTypeId, Place::Inner) == "AXTextField", "Edit (a line of text)");
-  check(launcherRole(UIA_CustomControlTypeId, Place::Inner) == "uia:50025", "any other control type by its number");
+  using platform::windows_desktop::isLookedThrough;
+  struct Case {
+    int controlType;
+    Place place;
+    const wchar_t* className;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {UIA_WindowControlTypeId, Place::TopLevel, L"QWidget", "AXWindow"},
+      {UIA_MenuBarControlTypeId, Place::Inner, L"QMenuBar", "AXMenuBar"},
+      {UIA_MenuItemControlTypeId, Place::MenuBarItem, L"", "AXMenuBarItem"},
+      {UIA_MenuItemControlTypeId, Place::Inner, L"", "AXMenuItem"},
+      {UIA_MenuControlTypeId, Place::Inner, L"QMenu", "AXMenu"},
+      {UIA_DocumentControlTypeId, Place::Inner, L"", "AXTextArea"},
+      // Qt reports all its editors as Edit: the class decides.
+      {UIA_EditControlTypeId, Place::Inner, L"QPlainTextEdit", "AXTextArea"},
+      {UIA_EditControlTypeId, Place::Inner, L"QTextEdit", "AXTextArea"},
+      {UIA_EditControlTypeId, Place::Inner, L"QLineEdit", "AXTextField"},
+      {UIA_EditControlTypeId, Place::Inner, L"ConsoleCommandLine", "AXTextArea"},  // a program's own subclass
+      {UIA_EditControlTypeId, Place::Inner, L"", "AXTextArea"},
+      // ... or Text, while an input method is configured.
+      {UIA_TextControlTypeId, Place::Inner, L"QPlainTextEdit", "AXTextArea"},
+      {UIA_TextControlTypeId, Place::Inner, L"QLineEdit", "AXTextField"},
+      {UIA_TextControlTypeId, Place::Inner, L"QLabel", "AXStaticText"},
+      {UIA_CustomControlTypeId, Place::Inner, L"QSplitter", "uia:50025"},  // any other control type by its number
+  };
+  for (const Case& c : cases) {
+    const std::string role = launcherRole(c.controlType, c.place, c.className);
+    check(role == c.expected, "control type " + std::to_string(c.controlType) + " of class " +
+                                   platform::windows_desktop::toUtf8(c.className) + ": " + role);
+  }
+  // Looked through: the unnamed containers Qt's macOS bridge hides.
+  check(isLookedThrough(UIA_GroupControlTypeId, L""), "an unnamed Group (a plain QWidget, a QScrollArea)");
+  check(isLookedThrough(UIA_CustomControlTypeId, L""), "an unnamed Custom (a QFrame, a QSplitter)");
+  check(isLookedThrough(UIA_PaneControlTypeId, L"") && isLookedThrough(UIA_ToolBarControlTypeId, L""),
+        "an unnamed Pane or ToolBar");
+  check(!isLookedThrough(UIA_GroupControlTypeId, L"Lua"), "not a named Group (a QGroupBox's title)");
+  check(!isLookedThrough(UIA_WindowControlTypeId, L"") && !isLookedThrough(UIA_EditControlTypeId, L"") &&
+            !isLookedThrough(UIA_MenuBarControlTypeId, L""),
+        "not a window, an editor or a menu bar");
 }
 
 std::vector<std::string> kArguments{"C:\\Program Files\\Telmon Captions\\telmon-captions-launcher.exe"};

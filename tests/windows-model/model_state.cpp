@@ -57,7 +57,7 @@ simulated::DesktopSimulation& simulation() { return launch().simulation; }
 
 Outcome finish() {
   Launch& ended = launch();
-  Outcome outcome{ended.simulation.journal(), {}};
+  Outcome outcome{ended.simulation.journal(), ended.simulation.desktop(), {}};
   for (ModelObject* object : ended.objects) {
     if (object->references() > 0) outcome.objectsAlive.push_back(object->name());
     delete object;
@@ -98,8 +98,10 @@ HRESULT hresultOf(platform::ResultCode code, bool action) {
 platform::windows_desktop::WindowHandle handleFor(WindowTarget target) {
   std::vector<WindowTarget>& windows = launch().windows;
   for (std::size_t index = 0; index < windows.size(); ++index) {
-    const WindowTarget& known = windows[index];
+    WindowTarget& known = windows[index];
     if (known.mainWindow == target.mainWindow && known.node == target.node && known.record == target.record) {
+      // A window first met by its handle, listed later as a process's.
+      if (!target.application.empty()) known.application = std::move(target.application);
       return kFirstHandle + 4 * index;
     }
   }
@@ -115,5 +117,12 @@ const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle)
 }
 
 std::string& focusedNode() { return launch().focused; }
+
+std::string applicationNodeOf(platform::ProcessId pid) {
+  for (const simulated::RunningApplication& app : simulation().desktop().runningApplications) {
+    if (app.pid == pid && app.element) return *app.element;
+  }
+  return "pid:" + std::to_string(pid);
+}
 
 }  // namespace telmon::windows_model

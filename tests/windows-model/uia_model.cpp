@@ -2,54 +2,72 @@
 // from the desktop simulation. Each call the adapter makes becomes at most
 // one call of the simulation, and so one line of the journal:
 //
-//   CreatePropertyCondition(ProcessId = pid)    create-application-element pid (the condition
-//                                               stands for the application's element)
-//   root FindAll(Children, control view AND
-//     that process)                             read <application> AXWindows
-//   root FindFirst(Descendants, that process
-//     AND ControlType = MenuBar AND NOT
-//     AutomationId = "SystemMenuBar")          read <application> AXMenuBar
-//   element FindAll(Children, control view)     read <node> AXChildren
+//   ElementFromHandle(window)                   nothing (the window came from Win32's list of
+//                                               the process's windows: win32_model.cpp)
+//   window FindFirst(Children or Descendants,
+//     ControlType = MenuBar AND NOT
+//     AutomationId = "SystemMenuBar")          read <application> AXMenuBar (the window's
+//                                               process's application element)
+//   element FindAllBuildCache(Children,
+//     control view, cache request) / FindAll    read <node> AXChildren
 //   get_CurrentName                             read <node> AXTitle
 //   get_CurrentControlType                      read <node> AXRole (the role's control type)
 //   GetCurrentPropertyValue(BoundingRectangle)  read <node> AXSize
 //   ValuePattern get_CurrentValue / SetValue    read <node> AXValue / set <node> AXValue
-//   ExpandCollapse Expand, Invoke Invoke        perform <node> AXPress
+//   ExpandCollapse Expand                       perform <node> AXPress
+//   Invoke Invoke                               perform <node> AXPress; a submenu's item (Qt:
+//                                               triggers its action, opens nothing):
+//                                               perform <node> Invoke
 //   SetFocus                                    set <node> AXFocused true
 //
-// What the scenario does not describe, the model answers from the structure
-// of the desktop without a journal line: pattern availability (Value on every
-// element, ExpandCollapse on an element with children, Invoke on one
-// without), IsReadOnly (never: a refused write is the write's own answer),
-// HasKeyboardFocus (the element whose SetFocus succeeded last), the native
-// window handle (top-level windows only, as with Qt's widgets).
+// What the scenario's reads do not describe, the model answers from the
+// desktop without a journal line: the cached properties that come with a list
+// of children (ControlType, Name, ClassName), the class name, pattern
+// availability, IsReadOnly, HasKeyboardFocus (the element whose SetFocus
+// succeeded last), the native window handle (top-level windows only, as with
+// Qt's widgets). A node Qt's UI Automation bridge shows (a projection of
+// Resolve's Qt interface) carries these facts (uia_facts.hpp) and answers as
+// Qt's bridge does (qtbase, src/plugins/platforms/windows/uiautomation/):
+// Value on every element but a Text one (qwindowsuiamainprovider.cpp,
+// GetPatternProvider), Invoke and ExpandCollapse where the node says,
+// IsReadOnly from the node, SetValue S_OK even when the write is ignored
+// (qwindowsuiavalueprovider.cpp), a menu bar found under the window that
+// holds it. A node of a scenario in macOS's shape is shown as macOS shows it
+// after Qt's flattening: an AXTextArea as an Edit of class QPlainTextEdit, an
+// AXTextField as an Edit of class QLineEdit, any role as its control type
+// (controlTypeOf) under a name that is never empty, so that nothing is looked
+// through; Value on every element, ExpandCollapse on an element with
+// children, Invoke on one without; IsReadOnly never (ModelOptions); a write
+// the desktop refuses answered S_OK, as Qt answers it; its application's menu
+// bar found under whichever of its windows is searched first.
 //
 // Microsoft's documentation followed (learn.microsoft.com, "IUIAutomation",
-// "IUIAutomationElement", "IUIAutomationElementArray", "IUIAutomationValuePattern",
-// "IUIAutomationInvokePattern", "IUIAutomationExpandCollapsePattern",
-// "SysAllocString", "SafeArrayCreateVector", "UI Automation Error Codes"):
-// E_POINTER for a null out parameter and the out parameter set to null (or
-// VT_EMPTY) before anything can fail; strings as BSTRs the caller frees;
-// FindFirst answers S_OK with null when nothing matches; GetCurrentPatternAs
-// answers S_OK with null for a pattern the element does not support;
-// GetElement E_INVALIDARG past the array's end; the bounding rectangle a
-// VT_R8 | VT_ARRAY of left, top, width, height; a read-only value's SetValue
-// UIA_E_INVALIDOPERATION; an element no longer there UIA_E_ELEMENTNOTAVAILABLE;
-// an action whose provider did not answer in time UIA_E_TIMEOUT.
+// "IUIAutomationElement", "IUIAutomationElementArray", "IUIAutomationCacheRequest",
+// "IUIAutomationValuePattern", "IUIAutomationInvokePattern",
+// "IUIAutomationExpandCollapsePattern", "SysAllocString", "SafeArrayCreateVector",
+// "UI Automation Error Codes"): E_POINTER for a null out parameter and the out
+// parameter set to null (or VT_EMPTY) before anything can fail; strings as
+// BSTRs the caller frees; FindFirst answers S_OK with null when nothing
+// matches; GetCurrentPatternAs answers S_OK with null for a pattern the
+// element does not support; GetElement E_INVALIDARG past the array's end; the
+// bounding rectangle a VT_R8 | VT_ARRAY of left, top, width, height; an
+// element no longer there UIA_E_ELEMENTNOTAVAILABLE; an action whose provider
+// did not answer in time UIA_E_TIMEOUT.
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "model_com.hpp"
 #include "platform/windows/com_handles.hpp"
+#include "uia_facts.hpp"
 #include "unmodelled_interfaces.hpp"
 
 namespace telmon::windows_model {
 
-using platform::windows_desktop::kUiaInvalidOperation;
 using platform::windows_desktop::toUtf8;
 using platform::windows_desktop::toWide;
 
@@ -57,18 +75,58 @@ namespace {
 
 constexpr PROPERTYID kIsControlElement = UIA_IsControlElementPropertyId;
 
-// A role of the scenario as the control type Windows would report for it.
+const simulated::Node* nodeNamed(const std::string& node) {
+  const auto& nodes = simulation().desktop().nodes;
+  const auto found = nodes.find(node);
+  return found == nodes.end() ? nullptr : &found->second;
+}
+
+// The value a node's attribute holds (as stored, not read: no journal line).
+const simulated::Value* storedValue(const std::string& node, std::string_view attribute) {
+  const simulated::Node* found = nodeNamed(node);
+  if (found == nullptr) return nullptr;
+  const auto stored = found->attributes.find(std::string(attribute));
+  if (stored == found->attributes.end() || !stored->second.value) return nullptr;
+  return &*stored->second.value;
+}
+
+std::string storedText(const std::string& node, std::string_view attribute) {
+  const simulated::Value* value = storedValue(node, attribute);
+  const auto* text = value != nullptr ? std::get_if<std::string>(&value->content) : nullptr;
+  return text != nullptr ? *text : std::string();
+}
+
+bool storedFlag(const std::string& node, std::string_view attribute) {
+  const simulated::Value* value = storedValue(node, attribute);
+  const auto* flag = value != nullptr ? std::get_if<bool>(&value->content) : nullptr;
+  return flag != nullptr && *flag;
+}
+
+// A node Qt's UI Automation bridge shows (it has a class name), or one of a
+// scenario in macOS's shape.
+bool shownByQt(const std::string& node) { return storedValue(node, uia_facts::kClassName) != nullptr; }
+
+// A role of the scenario as the control type Windows reports for it: a
+// control type's own name (a projected node), or an AX role (a scenario in
+// macOS's shape).
 CONTROLTYPEID controlTypeOf(const simulated::Value* role) {
   const auto* text = role != nullptr ? std::get_if<std::string>(&role->content) : nullptr;
   if (text == nullptr) return UIA_CustomControlTypeId;
   static const std::pair<std::string_view, CONTROLTYPEID> kTable[] = {
-      {"AXWindow", UIA_WindowControlTypeId},     {"AXMenuBar", UIA_MenuBarControlTypeId},
+      {"AXWindow", UIA_WindowControlTypeId},       {"AXMenuBar", UIA_MenuBarControlTypeId},
       {"AXMenuBarItem", UIA_MenuItemControlTypeId}, {"AXMenuItem", UIA_MenuItemControlTypeId},
-      {"AXMenu", UIA_MenuControlTypeId},         {"AXTextArea", UIA_DocumentControlTypeId},
-      {"AXTextField", UIA_EditControlTypeId},    {"AXButton", UIA_ButtonControlTypeId},
-      {"AXGroup", UIA_GroupControlTypeId},       {"AXToolbar", UIA_ToolBarControlTypeId},
-      {"AXList", UIA_ListControlTypeId},         {"AXScrollBar", UIA_ScrollBarControlTypeId},
+      {"AXMenu", UIA_MenuControlTypeId},           {"AXTextArea", UIA_EditControlTypeId},
+      {"AXTextField", UIA_EditControlTypeId},      {"AXButton", UIA_ButtonControlTypeId},
+      {"AXGroup", UIA_GroupControlTypeId},         {"AXToolbar", UIA_ToolBarControlTypeId},
+      {"AXList", UIA_ListControlTypeId},           {"AXScrollBar", UIA_ScrollBarControlTypeId},
       {"AXStaticText", UIA_TextControlTypeId},
+      {"Window", UIA_WindowControlTypeId},         {"MenuBar", UIA_MenuBarControlTypeId},
+      {"MenuItem", UIA_MenuItemControlTypeId},     {"Menu", UIA_MenuControlTypeId},
+      {"Edit", UIA_EditControlTypeId},             {"Document", UIA_DocumentControlTypeId},
+      {"Text", UIA_TextControlTypeId},             {"Button", UIA_ButtonControlTypeId},
+      {"Group", UIA_GroupControlTypeId},           {"Custom", UIA_CustomControlTypeId},
+      {"Pane", UIA_PaneControlTypeId},             {"ToolBar", UIA_ToolBarControlTypeId},
+      {"Thumb", UIA_ThumbControlTypeId},           {"Separator", UIA_SeparatorControlTypeId},
   };
   for (const auto& [name, type] : kTable) {
     if (*text == name) return type;
@@ -76,10 +134,42 @@ CONTROLTYPEID controlTypeOf(const simulated::Value* role) {
   return UIA_CustomControlTypeId;
 }
 
+// The class name Windows reports: a projected node's own; in a scenario in
+// macOS's shape, the Qt class macOS's role stands for where the role tells
+// one (a text area a QPlainTextEdit, a text field a QLineEdit, a group a
+// QGroupBox), else none.
+std::wstring classNameOf(const std::string& node) {
+  if (shownByQt(node)) return toWide(storedText(node, uia_facts::kClassName));
+  const std::string role = storedText(node, "AXRole");
+  if (role == "AXTextArea") return L"QPlainTextEdit";
+  if (role == "AXTextField") return L"QLineEdit";
+  if (role == "AXGroup") return L"QGroupBox";
+  return {};
+}
+
+// The properties a list of children brings along (a cache request's).
+struct CachedProperties {
+  CONTROLTYPEID controlType = UIA_CustomControlTypeId;
+  std::wstring name;
+  std::wstring className;
+};
+
+// A projected node's name is its title. A node of a scenario in macOS's shape
+// has a name that is never empty (its title, else its node's name): macOS
+// already shows it after Qt's flattening, so nothing in it is looked through.
+CachedProperties cachedPropertiesOf(const std::string& node) {
+  CachedProperties properties{controlTypeOf(storedValue(node, "AXRole")), toWide(storedText(node, "AXTitle")),
+                              classNameOf(node)};
+  if (!shownByQt(node) && properties.name.empty()) properties.name = toWide(node);
+  return properties;
+}
+
 BSTR allocate(std::string_view utf8) {
   const std::wstring wide = toWide(utf8);
   return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
+
+BSTR allocateWide(std::wstring_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
 
 // The text of a read, or "" for a value of another kind (Windows has only
 // strings for these properties; the launcher reads "" for either).
@@ -89,15 +179,26 @@ std::string textOf(const simulated::ProgrammedRead& read) {
   return text != nullptr ? *text : std::string();
 }
 
-const simulated::Node* nodeNamed(const std::string& node) {
-  const auto& nodes = simulation().desktop().nodes;
-  const auto found = nodes.find(node);
-  return found == nodes.end() ? nullptr : &found->second;
-}
-
 bool isTopLevel(const std::string& node) {
   for (const auto& [name, candidate] : simulation().desktop().nodes) {
     if (std::find(candidate.windows.begin(), candidate.windows.end(), node) != candidate.windows.end()) return true;
+  }
+  return false;
+}
+
+// Whether `node` is `wanted` or has it among its descendants (the scenario's
+// children; a node met twice is looked at once).
+bool holds(const std::string& node, const std::string& wanted) {
+  const auto& nodes = simulation().desktop().nodes;
+  std::vector<std::string> pending{node};
+  std::set<std::string> seen;
+  while (!pending.empty()) {
+    const std::string current = std::move(pending.back());
+    pending.pop_back();
+    if (current == wanted) return true;
+    if (!seen.insert(current).second) continue;
+    const auto found = nodes.find(current);
+    if (found != nodes.end()) pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
   }
   return false;
 }
@@ -106,7 +207,6 @@ bool isTopLevel(const std::string& node) {
 
 struct ConditionFacts {
   bool controlView = false;
-  std::optional<std::string> application;  // the node of the process's application element
   std::optional<CONTROLTYPEID> controlType;
   bool systemMenuBar = false;     // AutomationId "SystemMenuBar" (the scenarios have none)
   bool notSystemMenuBar = false;  // the negation of that
@@ -216,10 +316,33 @@ class AndCondition final
   ConditionFacts facts_;
 };
 
+// ---- The cache request the adapter lists children with
+
+class CacheRequest final : public ComObject<UnmodelledIUIAutomationCacheRequest, IUIAutomationCacheRequest> {
+ public:
+  CacheRequest() : ComObject("IUIAutomationCacheRequest") {}
+
+  HRESULT STDMETHODCALLTYPE AddProperty(PROPERTYID propertyId) override {
+    mustBeAlive("AddProperty");
+    if (propertyId != UIA_ControlTypePropertyId && propertyId != UIA_NamePropertyId &&
+        propertyId != UIA_ClassNamePropertyId) {
+      contractBroken("IUIAutomationCacheRequest::AddProperty of a property the model does not cache");
+    }
+    properties_.insert(propertyId);
+    return S_OK;
+  }
+
+  [[nodiscard]] const std::set<PROPERTYID>& properties() const { return properties_; }
+
+ private:
+  std::set<PROPERTYID> properties_;
+};
+
 // ---- Elements and arrays
 
 class Element;
-Element* newElement(std::string node, bool root = false);
+Element* newElement(std::string node, std::optional<std::set<PROPERTYID>> cached = std::nullopt,
+                    std::string application = {});
 
 class ElementArray final : public ComObject<UnmodelledIUIAutomationElementArray, IUIAutomationElementArray> {
  public:
@@ -252,10 +375,20 @@ class ElementArray final : public ComObject<UnmodelledIUIAutomationElementArray,
   std::vector<IUIAutomationElement*> elements_;
 };
 
-// The elements a list read names: all of them, or none when the value is
-// not a list of elements (which UI Automation cannot answer; the launcher
-// then sees no elements either way).
-std::vector<IUIAutomationElement*> elementsOf(const simulated::ProgrammedRead& read);
+// The nodes a list read names: all of them, or none when the value is not a
+// list of elements (which UI Automation cannot answer; the launcher then sees
+// no elements either way).
+std::vector<std::string> nodesOf(const simulated::ProgrammedRead& read) {
+  const auto* list = read.value ? std::get_if<simulated::ListValue>(&read.value->content) : nullptr;
+  if (list == nullptr) return {};
+  std::vector<std::string> nodes;
+  for (const simulated::Value& item : list->items) {
+    const auto* element = std::get_if<simulated::ElementId>(&item.content);
+    if (element == nullptr) return {};
+    nodes.push_back(element->node);
+  }
+  return nodes;
+}
 
 class ValuePattern final : public ComObject<UnmodelledIUIAutomationValuePattern, IUIAutomationValuePattern> {
  public:
@@ -270,19 +403,23 @@ class ValuePattern final : public ComObject<UnmodelledIUIAutomationValuePattern,
     *retVal = allocate(textOf(read));
     return *retVal != nullptr ? S_OK : E_OUTOFMEMORY;
   }
+  // Qt's SetValue sets the text and answers S_OK whether or not the widget
+  // took it (qwindowsuiavalueprovider.cpp): a read-only editor ignores it. An
+  // element no longer there is UIA_E_ELEMENTNOTAVAILABLE.
   HRESULT STDMETHODCALLTYPE SetValue(BSTR value) override {
     mustBeAlive("SetValue");
+    if (shownByQt(node_) && storedFlag(node_, uia_facts::kIsReadOnly)) return S_OK;
     // A null BSTR is the empty string.
     const std::wstring_view text = value == nullptr ? std::wstring_view() : std::wstring_view(value, SysStringLen(value));
     const platform::ResultCode code =
         simulation().writeAttribute(node_, "AXValue", simulated::Value{toUtf8(text)});
-    if (code == platform::kSuccess || code == platform::kCannotComplete) return hresultOf(code);
-    return kUiaInvalidOperation;  // the value cannot be changed
+    return code == platform::kCannotComplete ? hresultOf(code) : S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_CurrentIsReadOnly(BOOL* retVal) override {
     mustBeAlive("get_CurrentIsReadOnly");
     if (retVal == nullptr) return E_POINTER;
-    *retVal = modelOptions().readOnlyValues ? TRUE : FALSE;
+    const bool readOnly = shownByQt(node_) ? storedFlag(node_, uia_facts::kIsReadOnly) : modelOptions().readOnlyValues;
+    *retVal = readOnly ? TRUE : FALSE;
     return S_OK;
   }
 
@@ -293,9 +430,12 @@ class ValuePattern final : public ComObject<UnmodelledIUIAutomationValuePattern,
 class InvokePattern final : public ComObject<IUIAutomationInvokePattern, IUIAutomationInvokePattern> {
  public:
   explicit InvokePattern(std::string node) : ComObject("IUIAutomationInvokePattern " + node), node_(std::move(node)) {}
+  // Qt: Invoke triggers the element's action (doAction(Press), QAction::trigger);
+  // on a submenu's item that opens no menu.
   HRESULT STDMETHODCALLTYPE Invoke() override {
     mustBeAlive("Invoke");
-    return hresultOf(simulation().performAction(node_, "AXPress"), true);
+    const bool opensNothing = shownByQt(node_) && storedFlag(node_, uia_facts::kSubmenu);
+    return hresultOf(simulation().performAction(node_, opensNothing ? "Invoke" : "AXPress"), true);
   }
 
  private:
@@ -328,33 +468,33 @@ class ExpandCollapsePattern final
 
 class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutomationElement> {
  public:
-  Element(std::string node, bool root)
+  Element(std::string node, bool root, std::optional<std::set<PROPERTYID>> cached, std::string application)
       : ComObject(root ? std::string("IUIAutomationElement (the desktop)") : "IUIAutomationElement " + node),
         node_(std::move(node)),
-        root_(root) {}
+        root_(root),
+        cached_(std::move(cached)),
+        application_(std::move(application)) {}
 
   HRESULT STDMETHODCALLTYPE FindAll(enum TreeScope scope, IUIAutomationCondition* condition,
                                     IUIAutomationElementArray** found) override {
     mustBeAlive("FindAll");
-    if (found == nullptr) return E_POINTER;
-    *found = nullptr;
-    if (condition == nullptr) return E_INVALIDARG;
-    const ConditionFacts* facts = factsOf(condition);
-    if (facts == nullptr) return E_INVALIDARG;
-    simulated::ProgrammedRead read;
-    if (root_ && scope == TreeScope_Children && facts->application && facts->controlView && !facts->controlType) {
-      read = simulation().readAttribute(*facts->application, "AXWindows");
-    } else if (!root_ && scope == TreeScope_Children && facts->controlView && !facts->application &&
-               !facts->controlType) {
-      read = simulation().readAttribute(node_, "AXChildren");
-    } else {
-      contractBroken(name() + "::FindAll with a scope and condition the model does not evaluate");
-    }
-    if (read.code != platform::kSuccess) return hresultOf(read.code);
-    *found = new ElementArray(elementsOf(read));
-    return S_OK;
+    return children(scope, condition, nullptr, found);
   }
 
+  HRESULT STDMETHODCALLTYPE FindAllBuildCache(enum TreeScope scope, IUIAutomationCondition* condition,
+                                              IUIAutomationCacheRequest* cacheRequest,
+                                              IUIAutomationElementArray** found) override {
+    mustBeAlive("FindAllBuildCache");
+    if (found != nullptr) *found = nullptr;
+    const auto* request = dynamic_cast<const CacheRequest*>(cacheRequest);
+    if (request == nullptr) return E_INVALIDARG;
+    return children(scope, condition, &request->properties(), found);
+  }
+
+  // The menu bar under this window: the one its process's application
+  // element names, where this window holds it (as a child, or as a
+  // descendant); a menu bar that is no projected node (a scenario in macOS's
+  // shape, whose menu bar is the application's) is found under any window.
   HRESULT STDMETHODCALLTYPE FindFirst(enum TreeScope scope, IUIAutomationCondition* condition,
                                       IUIAutomationElement** found) override {
     mustBeAlive("FindFirst");
@@ -363,15 +503,29 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     if (condition == nullptr) return E_INVALIDARG;
     const ConditionFacts* facts = factsOf(condition);
     if (facts == nullptr) return E_INVALIDARG;
-    if (!root_ || scope != TreeScope_Descendants || !facts->application ||
+    if (root_ || application_.empty() || (scope != TreeScope_Children && scope != TreeScope_Descendants) ||
         facts->controlType != UIA_MenuBarControlTypeId || !facts->notSystemMenuBar || facts->systemMenuBar) {
       contractBroken(name() + "::FindFirst with a scope and condition the model does not evaluate");
     }
-    const simulated::ProgrammedRead read = simulation().readAttribute(*facts->application, "AXMenuBar");
+    const simulated::ProgrammedRead read = simulation().readAttribute(application_, "AXMenuBar");
     if (read.code != platform::kSuccess) return hresultOf(read.code);
     const auto* menuBar = read.value ? std::get_if<simulated::ElementId>(&read.value->content) : nullptr;
+    // A menu bar that is not an element: nothing UI Automation could answer.
+    if (menuBar == nullptr) return E_FAIL;
+    bool under = true;
+    if (shownByQt(menuBar->node)) {
+      if (scope == TreeScope_Children) {
+        const simulated::Node* window = nodeNamed(node_);
+        under = window != nullptr &&
+                std::find(window->children.begin(), window->children.end(), menuBar->node) != window->children.end();
+      } else {
+        under = node_ != menuBar->node && holds(node_, menuBar->node);
+      }
+      const simulated::Node* menuBarNode = nodeNamed(menuBar->node);
+      under = under && menuBarNode != nullptr && !menuBarNode->hidden;
+    }
     // Nothing that matches: S_OK and null.
-    if (menuBar != nullptr) *found = newElement(menuBar->node);
+    if (under) *found = newElement(menuBar->node);
     return S_OK;
   }
 
@@ -396,6 +550,41 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     if (read.code != platform::kSuccess) return hresultOf(read.code);
     *retVal = controlTypeOf(read.value ? &*read.value : nullptr);
     return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_CurrentClassName(BSTR* retVal) override {
+    mustBeAlive("get_CurrentClassName");
+    if (retVal == nullptr) return E_POINTER;
+    *retVal = nullptr;
+    mustNotBeRoot("get_CurrentClassName");
+    *retVal = allocateWide(classNameOf(node_));
+    return *retVal != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_CachedControlType(CONTROLTYPEID* retVal) override {
+    mustBeAlive("get_CachedControlType");
+    if (retVal == nullptr) return E_POINTER;
+    mustBeCached(UIA_ControlTypePropertyId, "get_CachedControlType");
+    *retVal = cachedPropertiesOf(node_).controlType;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_CachedName(BSTR* retVal) override {
+    mustBeAlive("get_CachedName");
+    if (retVal == nullptr) return E_POINTER;
+    *retVal = nullptr;
+    mustBeCached(UIA_NamePropertyId, "get_CachedName");
+    *retVal = allocateWide(cachedPropertiesOf(node_).name);
+    return *retVal != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+
+  HRESULT STDMETHODCALLTYPE get_CachedClassName(BSTR* retVal) override {
+    mustBeAlive("get_CachedClassName");
+    if (retVal == nullptr) return E_POINTER;
+    *retVal = nullptr;
+    mustBeCached(UIA_ClassNamePropertyId, "get_CachedClassName");
+    *retVal = allocateWide(cachedPropertiesOf(node_).className);
+    return *retVal != nullptr ? S_OK : E_OUTOFMEMORY;
   }
 
   HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(PROPERTYID propertyId, VARIANT* retVal) override {
@@ -430,14 +619,25 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     if (patternObject == nullptr) return E_POINTER;
     *patternObject = nullptr;
     mustNotBeRoot("GetCurrentPatternAs");
-    const simulated::Node* node = nodeNamed(node_);
-    const bool hasChildren = node != nullptr && !node->children.empty();
+    bool value = true;
+    bool expandCollapse = false;
+    bool invoke = false;
+    if (shownByQt(node_)) {
+      value = storedFlag(node_, uia_facts::kValue);
+      expandCollapse = storedFlag(node_, uia_facts::kExpandCollapse);
+      invoke = storedFlag(node_, uia_facts::kInvoke);
+    } else {
+      const simulated::Node* node = nodeNamed(node_);
+      const bool hasChildren = node != nullptr && !node->children.empty();
+      expandCollapse = hasChildren;
+      invoke = !hasChildren;
+    }
     IUnknown* pattern = nullptr;
-    if (patternId == UIA_ValuePatternId) {
+    if (patternId == UIA_ValuePatternId && value) {
       pattern = static_cast<IUIAutomationValuePattern*>(new ValuePattern(node_));
-    } else if (patternId == UIA_ExpandCollapsePatternId && hasChildren) {
+    } else if (patternId == UIA_ExpandCollapsePatternId && expandCollapse) {
       pattern = static_cast<IUIAutomationExpandCollapsePattern*>(new ExpandCollapsePattern(node_));
-    } else if (patternId == UIA_InvokePatternId && !hasChildren) {
+    } else if (patternId == UIA_InvokePatternId && invoke) {
       pattern = static_cast<IUIAutomationInvokePattern*>(new InvokePattern(node_));
     } else {
       return S_OK;  // not supported: S_OK and null
@@ -467,34 +667,52 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     if (retVal == nullptr) return E_POINTER;
     *retVal = nullptr;
     if (!root_ && isTopLevel(node_)) {
-      *retVal = reinterpret_cast<UIA_HWND>(handleFor(WindowTarget{node_, 0, {}, false}));
+      *retVal = reinterpret_cast<UIA_HWND>(handleFor(WindowTarget{node_, 0, {}, false, {}}));
     }
     return S_OK;
   }
 
  private:
+  // The element's children in the control view (every element Qt reports
+  // is a control element), with the requested properties cached.
+  HRESULT children(enum TreeScope scope, IUIAutomationCondition* condition, const std::set<PROPERTYID>* cached,
+                   IUIAutomationElementArray** found) {
+    if (found == nullptr) return E_POINTER;
+    *found = nullptr;
+    if (condition == nullptr) return E_INVALIDARG;
+    const ConditionFacts* facts = factsOf(condition);
+    if (facts == nullptr) return E_INVALIDARG;
+    if (root_ || scope != TreeScope_Children || !facts->controlView || facts->controlType) {
+      contractBroken(name() + "::FindAll with a scope and condition the model does not evaluate");
+    }
+    const simulated::ProgrammedRead read = simulation().readAttribute(node_, "AXChildren");
+    if (read.code != platform::kSuccess) return hresultOf(read.code);
+    std::vector<IUIAutomationElement*> elements;
+    for (std::string& node : nodesOf(read)) {
+      elements.push_back(newElement(std::move(node), cached != nullptr ? std::optional(*cached) : std::nullopt));
+    }
+    *found = new ElementArray(std::move(elements));
+    return S_OK;
+  }
+
   void mustNotBeRoot(const char* method) const {
     if (root_) contractBroken(std::string("IUIAutomationElement (the desktop)::") + method + " is not modelled");
   }
 
+  void mustBeCached(PROPERTYID property, const char* method) const {
+    if (!cached_ || !cached_->contains(property)) {
+      contractBroken(name() + "::" + method + " of a property that was not cached with the element");
+    }
+  }
+
   std::string node_;
   bool root_;
+  std::optional<std::set<PROPERTYID>> cached_;
+  std::string application_;  // a top-level window's: its process's application element
 };
 
-Element* newElement(std::string node, bool root) { return new Element(std::move(node), root); }
-
-std::vector<IUIAutomationElement*> elementsOf(const simulated::ProgrammedRead& read) {
-  const auto* list = read.value ? std::get_if<simulated::ListValue>(&read.value->content) : nullptr;
-  if (list == nullptr) return {};
-  std::vector<std::string> nodes;
-  for (const simulated::Value& item : list->items) {
-    const auto* element = std::get_if<simulated::ElementId>(&item.content);
-    if (element == nullptr) return {};
-    nodes.push_back(element->node);
-  }
-  std::vector<IUIAutomationElement*> elements;
-  for (std::string& node : nodes) elements.push_back(newElement(std::move(node)));
-  return elements;
+Element* newElement(std::string node, std::optional<std::set<PROPERTYID>> cached, std::string application) {
+  return new Element(std::move(node), false, std::move(cached), std::move(application));
 }
 
 class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation> {
@@ -504,7 +722,28 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
   HRESULT STDMETHODCALLTYPE GetRootElement(IUIAutomationElement** root) override {
     mustBeAlive("GetRootElement");
     if (root == nullptr) return E_POINTER;
-    *root = newElement("", true);
+    *root = new Element("", true, std::nullopt, {});
+    return S_OK;
+  }
+
+  // A window of the process's list (Win32: win32_model.cpp).
+  HRESULT STDMETHODCALLTYPE ElementFromHandle(UIA_HWND hwnd, IUIAutomationElement** element) override {
+    mustBeAlive("ElementFromHandle");
+    if (element == nullptr) return E_POINTER;
+    *element = nullptr;
+    const auto handle = reinterpret_cast<platform::windows_desktop::WindowHandle>(hwnd);
+    const WindowTarget* target = windowTarget(handle);
+    if (target == nullptr || target->mainWindow || target->application.empty()) {
+      contractBroken("IUIAutomation::ElementFromHandle of a handle that is no window of a process's list");
+    }
+    *element = newElement(target->node, std::nullopt, target->application);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE CreateCacheRequest(IUIAutomationCacheRequest** cacheRequest) override {
+    mustBeAlive("CreateCacheRequest");
+    if (cacheRequest == nullptr) return E_POINTER;
+    *cacheRequest = new CacheRequest();
     return S_OK;
   }
 
@@ -527,14 +766,10 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
     if (newCondition == nullptr) return E_POINTER;
     *newCondition = nullptr;
     ConditionFacts facts;
-    if (propertyId == UIA_ProcessIdPropertyId || propertyId == UIA_ControlTypePropertyId) {
-      // Both properties are VT_I4 (Microsoft: "Automation Element Property IDs").
+    if (propertyId == UIA_ControlTypePropertyId) {
+      // VT_I4 (Microsoft: "Automation Element Property IDs").
       if (V_VT(&value) != VT_I4) return E_INVALIDARG;
-      if (propertyId == UIA_ProcessIdPropertyId) {
-        facts.application = simulation().applicationElement(static_cast<platform::ProcessId>(V_I4(&value)));
-      } else {
-        facts.controlType = V_I4(&value);
-      }
+      facts.controlType = V_I4(&value);
     } else if (propertyId == UIA_AutomationIdPropertyId) {
       if (V_VT(&value) != VT_BSTR) return E_INVALIDARG;
       const std::wstring_view identifier =
@@ -561,7 +796,7 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
     if (condition == nullptr) return E_POINTER;
     const ConditionFacts* child = factsOf(condition);
     if (child == nullptr) return E_INVALIDARG;
-    if (!child->systemMenuBar || child->controlView || child->application || child->controlType) {
+    if (!child->systemMenuBar || child->controlView || child->controlType) {
       contractBroken("IUIAutomation::CreateNotCondition of a condition the model does not evaluate");
     }
     ConditionFacts facts;
@@ -581,7 +816,6 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
     if (first == nullptr || second == nullptr) return E_INVALIDARG;
     ConditionFacts facts = *first;
     facts.controlView = facts.controlView || second->controlView;
-    if (second->application) facts.application = second->application;
     if (second->controlType) facts.controlType = second->controlType;
     facts.systemMenuBar = facts.systemMenuBar || second->systemMenuBar;
     facts.notSystemMenuBar = facts.notSystemMenuBar || second->notSystemMenuBar;

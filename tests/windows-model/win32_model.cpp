@@ -5,6 +5,9 @@
 //                          each as its pid and its identifier as the executable's name)
 //   mainWindowOf(pid)      bundle-url #i (the first record of that pid): a record with a
 //                          bundle URL has a main window, one without has none
+//   topLevelWindowsOf(pid) read <application> AXWindows (the pid's application element):
+//                          the windows it lists, none when the read fails or lists
+//                          anything but elements (EnumWindows cannot fail so)
 //   bringForward(main)     open-url <url>, and Windows lets it forward
 //   bringForward(window)   perform <node> AXRaise; forward when that succeeds
 //   pressReturn(pid)       post-key-event 36 down, then (once delivered) 36 up, to pid; the
@@ -16,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <variant>
 
 #include "platform/windows/com_handles.hpp"
 #include "windows_model.hpp"
@@ -66,9 +70,25 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
     for (std::size_t index = 0; index < records.size(); ++index) {
       if (records[index].pid != pid) continue;
       const std::optional<std::string> url = simulation().bundleUrl(index);
-      return url ? handleFor(WindowTarget{{}, index, *url, true}) : 0;
+      return url ? handleFor(WindowTarget{{}, index, *url, true, {}}) : 0;
     }
     return 0;
+  }
+
+  std::vector<WindowHandle> topLevelWindowsOf(platform::ProcessId pid) override {
+    const std::string application = applicationNodeOf(pid);
+    const simulated::ProgrammedRead read = simulation().readAttribute(application, "AXWindows");
+    std::vector<WindowHandle> handles;
+    const auto* list = read.value ? std::get_if<simulated::ListValue>(&read.value->content) : nullptr;
+    if (read.code != platform::kSuccess || list == nullptr) return handles;
+    std::vector<std::string> nodes;
+    for (const simulated::Value& item : list->items) {
+      const auto* element = std::get_if<simulated::ElementId>(&item.content);
+      if (element == nullptr) return handles;
+      nodes.push_back(element->node);
+    }
+    for (std::string& node : nodes) handles.push_back(handleFor(WindowTarget{std::move(node), 0, {}, false, application}));
+    return handles;
   }
 
   bool bringForward(WindowHandle window, platform::ProcessId) override {

@@ -12,8 +12,13 @@ namespace telmon::windows_model {
 
 AdapterLaunch launchThroughAdapter(const simulated::Desktop& scenario, const std::vector<std::string>& arguments,
                                    ModelOptions options) {
+  return launchOnWindowsDesktop(windowsDesktop(scenario), arguments, options);
+}
+
+AdapterLaunch launchOnWindowsDesktop(simulated::Desktop windowsDesktop, const std::vector<std::string>& arguments,
+                                     ModelOptions options) {
   AdapterLaunch launch;
-  begin(windowsDesktop(scenario), options);
+  begin(std::move(windowsDesktop), options);
   std::ostringstream output;
   {
     // As run_on_windows_desktop.cpp runs it, with the model behind both seams.
@@ -24,6 +29,7 @@ AdapterLaunch launchThroughAdapter(const simulated::Desktop& scenario, const std
   launch.standardOutput = output.str();
   Outcome outcome = finish();
   launch.journal = std::move(outcome.journal);
+  launch.desktopAfter = std::move(outcome.desktopAfter);
   launch.objectsAlive = std::move(outcome.objectsAlive);
   return launch;
 }

@@ -16,9 +16,15 @@ struct AdapterLaunch {
   int status = -1;
   std::string standardOutput;
   simulated::Journal journal;             // as the model wrote it (Windows facts), without an exit line
+  simulated::Desktop desktopAfter;        // the Windows desktop as the launch left it
   std::vector<std::string> objectsAlive;  // COM objects of the model still referenced
   std::int64_t adapterObjectsAlive = 0;   // the adapter's own objects the launcher did not release
 };
+
+// A launch on a desktop already in Windows' facts (a projection of Resolve's
+// Qt interface).
+AdapterLaunch launchOnWindowsDesktop(simulated::Desktop windowsDesktop, const std::vector<std::string>& arguments,
+                                     ModelOptions options = {});
 
 // `scenario` in the scenario files' facts; the model presents it as Windows has it.
 AdapterLaunch launchThroughAdapter(const simulated::Desktop& scenario, const std::vector<std::string>& arguments,

@@ -39,6 +39,7 @@ simulated::DesktopSimulation& simulation();
 
 struct Outcome {
   simulated::Journal journal;
+  simulated::Desktop desktopAfter;        // the desktop as the launch left it
   std::vector<std::string> objectsAlive;  // "ClassName node" of each COM object still referenced
 };
 Outcome finish();
@@ -62,9 +63,13 @@ struct WindowTarget {
   std::size_t record = 0;      // the main window of this running-application record,
   std::string bundleUrl;       // whose opening the scenario describes by this URL
   bool mainWindow = false;
+  std::string application;     // a window of a process's list: its application element's node
 };
 platform::windows_desktop::WindowHandle handleFor(WindowTarget target);
 const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle);
+// The node behind the application element of `pid`, as the simulation
+// names it (without a journal line): Windows has no application element.
+std::string applicationNodeOf(platform::ProcessId pid);
 // The node that has the keyboard focus ("" for none).
 std::string& focusedNode();
 

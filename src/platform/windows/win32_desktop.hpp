@@ -33,6 +33,10 @@ class Win32Desktop {
   // The process's main window: its first visible, unowned top-level window;
   // 0 when it has none.
   virtual WindowHandle mainWindowOf(ProcessId pid) = 0;
+  // Every visible top-level window of the process, owned ones (its dialogs,
+  // a Qt window with a parent widget) included, in Z order (the topmost
+  // first).
+  virtual std::vector<WindowHandle> topLevelWindowsOf(ProcessId pid) = 0;
   // Makes `window`, a top-level window of `owner`, the foreground window and
   // waits (bounded) until Windows says it is; false when Windows refused.
   virtual bool bringForward(WindowHandle window, ProcessId owner) = 0;

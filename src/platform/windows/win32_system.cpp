@@ -37,6 +37,13 @@ class SystemWin32Desktop final : public Win32Desktop {
     return pid <= 0 ? 0 : handleOf(firstMainWindowOf(static_cast<DWORD>(pid)));
   }
 
+  std::vector<WindowHandle> topLevelWindowsOf(ProcessId pid) override {
+    std::vector<WindowHandle> handles;
+    if (pid <= 0) return handles;
+    for (HWND window : visibleTopLevelWindowsOf(static_cast<DWORD>(pid))) handles.push_back(handleOf(window));
+    return handles;
+  }
+
   bool bringForward(WindowHandle window, ProcessId owner) override {
     return owner > 0 && bringToForeground(windowOf(window), static_cast<DWORD>(owner));
   }

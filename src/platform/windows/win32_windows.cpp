@@ -1,5 +1,7 @@
 #include "platform/windows/win32_windows.hpp"
 
+#include <utility>
+
 namespace telmon::platform::windows_desktop {
 
 DWORD processOfWindow(HWND window) {
@@ -26,7 +28,24 @@ BOOL CALLBACK considerWindow(HWND window, LPARAM searchAddress) {
   return FALSE;  // found: stop
 }
 
+struct WindowsOfProcess {
+  DWORD pid = 0;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM searchAddress) {
+  auto& search = *reinterpret_cast<WindowsOfProcess*>(searchAddress);
+  if (processOfWindow(window) == search.pid && ::IsWindowVisible(window)) search.found.push_back(window);
+  return TRUE;
+}
+
 }  // namespace
+
+std::vector<HWND> visibleTopLevelWindowsOf(DWORD pid) {
+  WindowsOfProcess search{pid, {}};
+  ::EnumWindows(&collectWindow, reinterpret_cast<LPARAM>(&search));
+  return std::move(search.found);
+}
 
 HWND firstMainWindowOf(DWORD pid) {
   MainWindowSearch search{pid, nullptr};

@@ -19,11 +19,13 @@
 
 namespace telmon::platform::windows_desktop {
 
-// Resolve's process as the launcher's application element: its top-level
-// windows are the desktop's children of that process.
+// Resolve's process as the launcher's application element: its windows are
+// the process's top-level windows (Win32), each as its UI Automation element.
 struct ApplicationContent {
   ProcessId pid = 0;
-  ComPtr<IUIAutomationCondition> process;  // ProcessId == pid; null when it could not be made
+  // The windows the last read of its windows listed: where its menu bar is
+  // looked for. Not yet read: nothing.
+  std::optional<std::vector<ComPtr<IUIAutomationElement>>> windows;
 };
 
 struct ElementContent {
@@ -32,6 +34,7 @@ struct ElementContent {
   Place place = Place::Inner;
   bool menuBar = false;                      // found as the application's menu bar
   ComPtr<IUIAutomationElement> window;       // the top-level window it was found under, if known
+  std::wstring className;                    // its ClassName, cached when it was listed ("" otherwise)
 };
 
 struct TextContent {

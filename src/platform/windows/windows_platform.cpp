@@ -1,4 +1,6 @@
-// The Windows desktop, operation by operation:
+// The Windows desktop, operation by operation. Resolve is a Qt program: what
+// UI Automation shows of it is what Qt's UI Automation bridge reports (qtbase,
+// src/plugins/platforms/windows/uiautomation/), and the rules below follow it.
 //
 //   trust                  COM initialised (once, multithreaded) and an IUIAutomation from
 //                          the factory (CoCreateInstance(CLSID_CUIAutomation)); no permission
@@ -9,32 +11,48 @@
 //   bundle URL, opening    the process's main window (first visible unowned top-level
 //                          window), none without one; opening brings it forward
 //                          (SetForegroundWindow, within the foreground lock's rules)
-//   application element    the process: a ProcessId property condition
-//   AXWindows              the root's children in the control view of that process
-//                          (FindAll, TreeScope_Children, control view AND ProcessId)
-//   AXMenuBar              the first MenuBar control among the root's descendants of that
-//                          process, the title bars' system menu bars left out (FindFirst,
-//                          TreeScope_Descendants, ProcessId AND MenuBar AND NOT
-//                          AutomationId "SystemMenuBar")
-//   AXChildren             FindAll(TreeScope_Children, control view condition)
+//   application element    the process (no call: nothing is asked of UI Automation for it)
+//   AXWindows              the process's visible top-level windows, owned ones included
+//                          (EnumWindows, in Z order), each as its element (ElementFromHandle).
+//                          Qt gives a window with a parent widget an owner window
+//                          (qwindowswindow.cpp), and UI Automation shows an owned window
+//                          under its owner, not among the desktop's children
+//   AXMenuBar              the first MenuBar control, the title bars' system menu bars left out
+//                          (ProcessId is implied: only the process's windows are searched),
+//                          under the windows the last AXWindows listed: first among each
+//                          window's children (FindFirst, TreeScope_Children: QMainWindow's
+//                          QMenuBar), then among its descendants; never from the desktop's
+//                          root, which would walk every other program's tree
+//   AXChildren             FindAllBuildCache(TreeScope_Children, control view), each child's
+//                          ControlType, Name and ClassName cached with the list (one round
+//                          trip); an unnamed Group, Custom, Pane or ToolBar child is looked
+//                          through (its children listed in its place, at most 6 deep): Qt's
+//                          bridge shows each container widget as an element of its own (a
+//                          plain QWidget or a QScrollArea as Group, a QFrame or a QSplitter as
+//                          Custom), where Qt's macOS bridge hides them; a named group (a
+//                          QGroupBox's title) stays, as on macOS
 //   AXRole                 the control type (CurrentControlType): Window → AXWindow, MenuBar →
 //                          AXMenuBar, MenuItem → AXMenuBarItem (a menu bar's item) /
-//                          AXMenuItem, Menu → AXMenu, Document → AXTextArea, Edit →
-//                          AXTextField, Button, Group, Pane, ToolBar, List, ScrollBar, Text →
-//                          theirs; else "uia:<control type>"
+//                          AXMenuItem, Menu → AXMenu, Document → AXTextArea, Edit → AXTextArea
+//                          or AXTextField (below), Text → AXStaticText (or as Edit for Qt's
+//                          editor classes: Qt reports its editors as Text while an input
+//                          method is configured), Button, Group, Pane, ToolBar, List,
+//                          ScrollBar → theirs; else "uia:<control type>"
 //   AXTitle                CurrentName (a BSTR)
 //   AXValue                the Value pattern's CurrentValue (a BSTR)
 //   AXSize                 the bounding rectangle (CurrentPropertyValue: a SAFEARRAY of four
 //                          doubles, left, top, width, height): its width and height
 //   AXPress                the ExpandCollapse pattern's Expand where the element has it
-//                          (a menu bar's item, a submenu), else the Invoke pattern's Invoke
+//                          (Qt ≥ 5.14.2: a menu item holding a submenu), else the Invoke
+//                          pattern's Invoke (Qt: triggers the item's action, and opens no menu)
 //   AXRaise                brings the element's window forward by its native handle (the
 //                          element's own, else its top-level window's); refused → "cannot
 //                          complete", which the launch logic ignores as on macOS
 //   AXFocused := true      SetFocus, then CurrentHasKeyboardFocus until true; the focus that
 //                          never arrives ends the launch (DesktopFailure, the foreground refused)
 //   AXValue := text        only through the Value pattern of an element that is not read-only;
-//                          SetValue, then read back
+//                          SetValue, then read back: Qt answers S_OK to a write it ignored
+//                          (qwindowsuiavalueprovider.cpp)
 //   key 36 (Return)        key down: Return (down and up) posted to the native window of the
 //                          control the launcher focused, or typed while the foreground
 //                          window is Resolve's; refused otherwise. Key up: the down's answer
@@ -44,6 +62,17 @@
 //   a call that times out  (UIA_E_TIMEOUT) ends the launch (DesktopFailure, Resolve not
 //                          answering), except an action's, which is "cannot complete"
 //   alert                  a MessageBoxW brought to the front
+//
+// Text area or text field. Qt reports QPlainTextEdit, QTextEdit and QLineEdit
+// all as Edit, and UI Automation has no multi-line property; Qt does report
+// the widget's class name (ClassName). An Edit of class QPlainTextEdit or
+// QTextEdit is a text area (AXTextArea), of class QLineEdit a text field
+// (AXTextField), as Qt's macOS bridge shows them. An Edit of any other class
+// (a subclass of Resolve's own, whose name Qt reports instead of its base's)
+// counts as a text area: the Console's editors are what the launcher looks
+// for, so a Console built from subclasses is still found, and a third editor
+// still disqualifies a window, as it does on macOS. The cost: a subclass of
+// QLineEdit beside the two editors would make a Console unrecognised.
 //
 // Every COM object is held in a ComPtr, every BSTR/VARIANT/SAFEARRAY in its owner
 // (com_handles.hpp): all are released on every path, before COM is uninitialised.
@@ -109,8 +138,8 @@ WindowsPlatform::WindowsPlatform(std::unique_ptr<Win32Desktop> win32, Automation
                                  WindowsPlatformOptions options)
     : win32_(std::move(win32)), automationFactory_(std::move(automationFactory)), options_(options) {}
 
-// Members go in reverse order: the store's COM references, the conditions,
-// the root and the automation object, and last COM itself.
+// Members go in reverse order: the store's COM references, the cache request,
+// the control view's condition, the automation object, and last COM itself.
 WindowsPlatform::~WindowsPlatform() = default;
 
 const SystemFacts& WindowsPlatform::systemFacts() { return kFacts; }
@@ -145,11 +174,27 @@ bool WindowsPlatform::isProcessTrusted() {
     }
     if (automation_) {
       boundTimeouts();
-      if (FAILED(automation_->GetRootElement(root_.put()))) root_.reset();
       if (FAILED(automation_->get_ControlViewCondition(controlView_.put()))) controlView_.reset();
+      makeChildCache();
     }
   }
-  return automation_ && root_ && controlView_;
+  return automation_ && controlView_ && childCache_;
+}
+
+// What a window's children are read with: each child's control type, name and
+// class name come with the list (a cache request's properties; its scope is
+// the element itself and its filter the control view, UI Automation's defaults).
+void WindowsPlatform::makeChildCache() {
+  if (FAILED(automation_->CreateCacheRequest(childCache_.put())) || !childCache_) {
+    childCache_.reset();
+    return;
+  }
+  for (PROPERTYID property : {UIA_ControlTypePropertyId, UIA_NamePropertyId, UIA_ClassNamePropertyId}) {
+    if (FAILED(childCache_->AddProperty(property))) {
+      childCache_.reset();
+      return;
+    }
+  }
 }
 
 // Windows 8 and later (IUIAutomation2): a Resolve that does not answer costs
@@ -176,14 +221,15 @@ ComPtr<IUIAutomationCondition> WindowsPlatform::propertyCondition(PROPERTYID pro
   return condition;
 }
 
+// Nothing to ask UI Automation: the process's windows are found through
+// Win32 when they are read.
 RawRef WindowsPlatform::createApplicationElement(ProcessId pid) {
   requireAutomation();
-  return store_.make(ApplicationContent{pid, propertyCondition(UIA_ProcessIdPropertyId, pid)});
+  return store_.make(ApplicationContent{pid, std::nullopt});
 }
 
 RawAttributeRead WindowsPlatform::copyAttributeValue(RawRef raw, std::string_view name) {
-  if (const ApplicationContent* application = store_.get<ApplicationContent>(raw)) {
-    if (!application->process) return failed(kCannotComplete);
+  if (ApplicationContent* application = store_.get<ApplicationContent>(raw)) {
     if (name == "AXWindows" || name == "AXChildren") return readWindows(*application);
     if (name == "AXMenuBar") return readMenuBar(*application);
     return failed(kAttributeUnsupported);
@@ -198,47 +244,62 @@ RawAttributeRead WindowsPlatform::copyAttributeValue(RawRef raw, std::string_vie
     if (FAILED(result)) return failed(answerOf(result));
     return {kSuccess, store_.make(TextContent{toUtf8(title.view())})};
   }
-  if (name == "AXRole") {
-    CONTROLTYPEID controlType = 0;
-    const HRESULT result = uia->get_CurrentControlType(&controlType);
-    if (FAILED(result)) return failed(answerOf(result));
-    const Place place = element->place;
-    return {kSuccess, store_.make(TextContent{launcherRole(controlType, place)})};
-  }
+  if (name == "AXRole") return readRole(*element);
   if (name == "AXValue") return readValue(*element);
   if (name == "AXSize") return readSize(*element);
   return failed(kAttributeUnsupported);
 }
 
-RawRef WindowsPlatform::listOf(IUIAutomationElementArray* found, const ElementContent& parent, Place place,
-                               bool topLevel) {
-  int length = 0;
-  if (found == nullptr || FAILED(found->get_Length(&length))) length = 0;
-  std::vector<RawRef> items;
-  for (int index = 0; index < length; ++index) {
-    ComPtr<IUIAutomationElement> item;
-    if (FAILED(found->GetElement(index, item.put())) || !item) continue;
-    ComPtr<IUIAutomationElement> window = topLevel ? item : parent.window;
-    items.push_back(store_.make(ElementContent{std::move(item), parent.pid, place, false, std::move(window)}));
+// The control type is read afresh (it is the read the launcher asked for);
+// the class name, which only decides between a text area and a text field,
+// was cached when the element was listed, and is read only where it was not.
+RawAttributeRead WindowsPlatform::readRole(const ElementContent& element) {
+  CONTROLTYPEID controlType = 0;
+  HRESULT result = element.element->get_CurrentControlType(&controlType);
+  if (FAILED(result)) return failed(answerOf(result));
+  std::wstring className = element.className;
+  if (className.empty() && needsClassName(controlType)) {
+    Bstr read;
+    result = element.element->get_CurrentClassName(read.put());
+    if (FAILED(result)) return failed(answerOf(result));
+    className = read.view();
   }
-  return store_.make(ListContent{std::move(items)});
+  return {kSuccess, store_.make(TextContent{launcherRole(controlType, element.place, className)})};
 }
 
-RawAttributeRead WindowsPlatform::readWindows(const ApplicationContent& application) {
-  ComPtr<IUIAutomationCondition> condition;
-  HRESULT result = automation_->CreateAndCondition(controlView_.get(), application.process.get(), condition.put());
-  if (FAILED(result)) return failed(answerOf(result));
-  ComPtr<IUIAutomationElementArray> found;
-  result = root_->FindAll(TreeScope_Children, condition.get(), found.put());
-  if (FAILED(result)) return failed(answerOf(result));
-  const ElementContent parent{{}, application.pid, Place::TopLevel, false, {}};
-  return {kSuccess, listOf(found.get(), parent, Place::TopLevel, true)};
+std::vector<ComPtr<IUIAutomationElement>> WindowsPlatform::topLevelElements(ProcessId pid) {
+  std::vector<ComPtr<IUIAutomationElement>> windows;
+  for (const WindowHandle handle : win32_->topLevelWindowsOf(pid)) {
+    ComPtr<IUIAutomationElement> window;
+    const HRESULT result = automation_->ElementFromHandle(reinterpret_cast<UIA_HWND>(handle), window.put());
+    if (result == kUiaTimeout) throw DesktopFailure(std::string(kResolveNotAnswering));
+    // A window closed since it was listed has no element: it is left out.
+    if (SUCCEEDED(result) && window) windows.push_back(std::move(window));
+  }
+  return windows;
 }
 
-RawAttributeRead WindowsPlatform::readMenuBar(const ApplicationContent& application) {
-  // On Windows the menu bar belongs to a window: the process's first one.
-  // Every window with a title bar also has the system menu's bar (a MenuBar
-  // whose AutomationId is "SystemMenuBar", before the client area): not that.
+// The process's top-level windows (Win32's list, owned windows included:
+// UI Automation shows a window with an owner under its owner, not under the
+// desktop), each as its element.
+RawAttributeRead WindowsPlatform::readWindows(ApplicationContent& application) {
+  application.windows = topLevelElements(application.pid);
+  std::vector<RawRef> items;
+  for (const ComPtr<IUIAutomationElement>& window : *application.windows) {
+    items.push_back(store_.make(ElementContent{window, application.pid, Place::TopLevel, false, window, {}}));
+  }
+  return {kSuccess, store_.make(ListContent{std::move(items)})};
+}
+
+RawAttributeRead WindowsPlatform::readMenuBar(ApplicationContent& application) {
+  // On Windows the menu bar belongs to a window: it is looked for under the
+  // windows the last read of the process's windows listed (enumerated now if
+  // none was read), first among each window's children, where a QMainWindow
+  // holds its QMenuBar, then deeper. Never from the desktop's root: that
+  // would walk every other program's tree. A window with a title bar also
+  // has the system menu's bar (a MenuBar whose AutomationId is
+  // "SystemMenuBar", under the title bar): not that.
+  if (!application.windows) application.windows = topLevelElements(application.pid);
   const ComPtr<IUIAutomationCondition> menuBar = propertyCondition(UIA_ControlTypePropertyId, UIA_MenuBarControlTypeId);
   ComPtr<IUIAutomationCondition> systemMenuBar;
   {
@@ -254,24 +315,69 @@ RawAttributeRead WindowsPlatform::readMenuBar(const ApplicationContent& applicat
   ComPtr<IUIAutomationCondition> notSystem;
   HRESULT result = automation_->CreateNotCondition(systemMenuBar.get(), notSystem.put());
   if (FAILED(result)) return failed(answerOf(result));
-  ComPtr<IUIAutomationCondition> ofProcess;
-  result = automation_->CreateAndCondition(application.process.get(), menuBar.get(), ofProcess.put());
-  if (FAILED(result)) return failed(answerOf(result));
   ComPtr<IUIAutomationCondition> condition;
-  result = automation_->CreateAndCondition(ofProcess.get(), notSystem.get(), condition.put());
+  result = automation_->CreateAndCondition(menuBar.get(), notSystem.get(), condition.put());
   if (FAILED(result)) return failed(answerOf(result));
-  ComPtr<IUIAutomationElement> found;
-  result = root_->FindFirst(TreeScope_Descendants, condition.get(), found.put());
-  if (FAILED(result)) return failed(answerOf(result));
-  if (!found) return failed(kNoValue);
-  return {kSuccess, store_.make(ElementContent{std::move(found), application.pid, Place::Inner, true, {}})};
+  for (const TreeScope scope : {TreeScope_Children, TreeScope_Descendants}) {
+    for (const ComPtr<IUIAutomationElement>& window : *application.windows) {
+      ComPtr<IUIAutomationElement> found;
+      result = window->FindFirst(scope, condition.get(), found.put());
+      if (FAILED(result)) return failed(answerOf(result));
+      if (found) {
+        return {kSuccess, store_.make(ElementContent{std::move(found), application.pid, Place::Inner, true, window, {}})};
+      }
+    }
+  }
+  return failed(kNoValue);
+}
+
+// The containers looked through are nested this deep at most: deeper than any
+// Console layout Qt gives (a QScrollArea's content widget is three unnamed
+// containers down), and a bound on the round trips a look at a window with
+// many nested containers (Resolve's main window) costs.
+constexpr int kMostContainersLookedThrough = 6;
+
+// The element's children, each unnamed container among them replaced by its
+// own children (isLookedThrough); one FindAllBuildCache for each element
+// whose children are listed.
+HRESULT WindowsPlatform::collectChildren(IUIAutomationElement* parent, int depth, std::vector<Listed>& listed) {
+  ComPtr<IUIAutomationElementArray> found;
+  const HRESULT result = parent->FindAllBuildCache(TreeScope_Children, controlView_.get(), childCache_.get(), found.put());
+  if (FAILED(result)) return result;
+  int length = 0;
+  if (!found || FAILED(found->get_Length(&length))) length = 0;
+  for (int index = 0; index < length; ++index) {
+    ComPtr<IUIAutomationElement> item;
+    if (FAILED(found->GetElement(index, item.put())) || !item) continue;
+    CONTROLTYPEID controlType = 0;
+    Bstr name;
+    Bstr className;
+    // A property that did not come with the list is not there to decide by:
+    // the element stays as it is.
+    const bool cached = SUCCEEDED(item->get_CachedControlType(&controlType)) && SUCCEEDED(item->get_CachedName(name.put()));
+    static_cast<void>(item->get_CachedClassName(className.put()));
+    if (cached && depth < kMostContainersLookedThrough && isLookedThrough(controlType, name.view())) {
+      // A container gone since it was listed takes its children with it.
+      const HRESULT nested = collectChildren(item.get(), depth + 1, listed);
+      if (FAILED(nested)) static_cast<void>(answerOf(nested));
+      continue;
+    }
+    listed.push_back({std::move(item), std::wstring(className.view())});
+  }
+  return S_OK;
 }
 
 RawAttributeRead WindowsPlatform::readChildren(const ElementContent& element) {
-  ComPtr<IUIAutomationElementArray> found;
-  const HRESULT result = element.element->FindAll(TreeScope_Children, controlView_.get(), found.put());
+  std::vector<Listed> listed;
+  const HRESULT result = collectChildren(element.element.get(), 0, listed);
   if (FAILED(result)) return failed(answerOf(result));
-  return {kSuccess, listOf(found.get(), element, element.menuBar ? Place::MenuBarItem : Place::Inner, false)};
+  const Place place = element.menuBar ? Place::MenuBarItem : Place::Inner;
+  std::vector<RawRef> items;
+  for (Listed& child : listed) {
+    items.push_back(store_.make(
+        ElementContent{std::move(child.element), element.pid, place, false, element.window, std::move(child.className)}));
+  }
+  return {kSuccess, store_.make(ListContent{std::move(items)})};
 }
 
 RawAttributeRead WindowsPlatform::readValue(const ElementContent& element) {

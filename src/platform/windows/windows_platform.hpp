@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/platform.hpp"
 #include "platform/windows/com_handles.hpp"
@@ -84,13 +86,20 @@ class WindowsPlatform final : public Platform {
  private:
   void requireAutomation();
   void boundTimeouts();
+  void makeChildCache();
   ComPtr<IUIAutomationCondition> propertyCondition(PROPERTYID property, int value);
-  RawAttributeRead readWindows(const ApplicationContent& application);
-  RawAttributeRead readMenuBar(const ApplicationContent& application);
+  std::vector<ComPtr<IUIAutomationElement>> topLevelElements(ProcessId pid);
+  RawAttributeRead readWindows(ApplicationContent& application);
+  RawAttributeRead readMenuBar(ApplicationContent& application);
   RawAttributeRead readChildren(const ElementContent& element);
+  struct Listed {
+    ComPtr<IUIAutomationElement> element;
+    std::wstring className;
+  };
+  HRESULT collectChildren(IUIAutomationElement* parent, int depth, std::vector<Listed>& listed);
+  RawAttributeRead readRole(const ElementContent& element);
   RawAttributeRead readValue(const ElementContent& element);
   RawAttributeRead readSize(const ElementContent& element);
-  RawRef listOf(IUIAutomationElementArray* found, const ElementContent& parent, Place place, bool topLevel);
   ResultCode press(const ElementContent& element);
   ResultCode focus(const ElementContent& element);
   ResultCode writeValue(const ElementContent& element, std::string_view text);
@@ -103,8 +112,10 @@ class WindowsPlatform final : public Platform {
   std::optional<ComApartment> apartment_;
   bool automationTried_ = false;
   ComPtr<IUIAutomation> automation_;
-  ComPtr<IUIAutomationElement> root_;
   ComPtr<IUIAutomationCondition> controlView_;
+  // Children are listed with their control type, name and class name in the
+  // same call (one round trip to Resolve for all of them).
+  ComPtr<IUIAutomationCacheRequest> childCache_;
   ObjectStore store_;
   // The window of the control the launcher focused: Return goes there.
   WindowHandle focusedWindow_ = 0;

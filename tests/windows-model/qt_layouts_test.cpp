@@ -1,0 +1,199 @@
+// Every Console layout of the table (tests/qt-interface/layouts) as Windows
+// shows it: Resolve's Qt interface projected through Qt's UI Automation
+// bridge (windows_projection.cpp), the real Windows adapter over the model of
+// UI Automation and Win32, and the launch must end as the layout expects on
+// Windows (its own verdict where it gives one): the status, the sentence, the
+// command in the right editor and nothing written elsewhere, or the plug-in's
+// window raised and nothing else. And Resolve built with a Qt older than
+// 5.14.2, whose menu items have no ExpandCollapse: the launch ends with the
+// menu sentence at once.
+//
+//   telmon_windows_qt_layouts_test QT_INTERFACE_FOLDER   (exit status 0 when every check holds)
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "automation/sentences.hpp"
+#include "qt_interface.hpp"
+#include "qt_roles.hpp"
+#include "uia_facts.hpp"
+#include "windows_launch.hpp"
+#include "windows_projection.hpp"
+
+namespace {
+
+using namespace telmon;
+using qt_interface::Expectation;
+using qt_interface::Interface;
+using qt_interface::Widget;
+
+int failures = 0;
+
+void check(bool holds, const std::string& what) {
+  if (!holds) {
+    ++failures;
+    std::cout << "FAILED: " << what << '\n';
+  }
+}
+
+const std::vector<std::string> kArguments{"C:\\Program Files\\Telmon Captions\\telmon-captions-launcher.exe"};
+
+std::vector<std::string> linesOf(const simulated::Journal& journal, simulated::Call call) {
+  std::vector<std::string> lines;
+  for (const simulated::JournalEntry& entry : journal) {
+    if (entry.call == call) lines.push_back(entry.text);
+  }
+  return lines;
+}
+
+std::string storedText(const simulated::Desktop& desktop, const std::string& node, const std::string& attribute) {
+  const auto found = desktop.nodes.find(node);
+  if (found == desktop.nodes.end()) return "<no such element>";
+  const auto value = found->second.attributes.find(attribute);
+  if (value == found->second.attributes.end() || !value->second.value) return {};
+  const auto* text = std::get_if<std::string>(&value->second.value->content);
+  return text != nullptr ? *text : std::string();
+}
+
+void collectEditors(const std::vector<Widget>& widgets, std::vector<const Widget*>& editors) {
+  for (const Widget& widget : widgets) {
+    if (qt_interface::roleOf(widget.className) == qt_interface::QtRole::EditableText) editors.push_back(&widget);
+    collectEditors(widget.widgets, editors);
+  }
+}
+
+std::string journalOf(const windows_model::AdapterLaunch& launch) {
+  std::string shown;
+  for (const simulated::JournalEntry& entry : launch.journal) shown += "  | " + entry.text + '\n';
+  return shown;
+}
+
+void layoutEndsAsExpected(const std::filesystem::path& file) {
+  const std::string layout = file.stem().string();
+  const Interface description = qt_interface::loadInterface(file);
+  const Expectation& expected = qt_interface::expectationFor(description, "windows");
+  const windows_model::AdapterLaunch launch =
+      windows_model::launchOnWindowsDesktop(qt_interface::windowsDesktop(description), kArguments);
+  const int failuresBefore = failures;
+  check(launch.objectsAlive.empty() && launch.adapterObjectsAlive == 0, layout + ": nothing left alive");
+
+  const std::vector<std::string> keys = linesOf(launch.journal, simulated::Call::PostKeyEvent);
+  const std::vector<std::string> alerts = linesOf(launch.journal, simulated::Call::Alert);
+  switch (expected.outcome) {
+    case Expectation::Outcome::Launch:
+      check(launch.status == 0, layout + ": status " + std::to_string(launch.status));
+      check(storedText(launch.desktopAfter, expected.commandLine, "AXValue").starts_with("dofile(\""),
+            layout + ": the command is in " + expected.commandLine);
+      check(keys.size() == 2, layout + ": Return pressed once");
+      break;
+    case Expectation::Outcome::PluginWindow:
+      check(launch.status == 0, layout + ": status " + std::to_string(launch.status));
+      check(linesOf(launch.journal, simulated::Call::Perform) ==
+                std::vector<std::string>{"perform " + expected.window + " AXRaise -> 0"},
+            layout + ": only " + expected.window + " raised");
+      check(linesOf(launch.journal, simulated::Call::SetAttribute).empty(), layout + ": nothing written");
+      break;
+    case Expectation::Outcome::Sentence:
+      check(launch.status == 1, layout + ": status " + std::to_string(launch.status));
+      check(alerts == std::vector<std::string>{"alert \"Telmon Captions\" \"" + expected.sentence + "\" [OK]"},
+            layout + ": the sentence \"" + expected.sentence + "\"");
+      check(keys.empty(), layout + ": no key pressed");
+      break;
+  }
+  // No editor but the command line holds anything the launcher wrote.
+  std::vector<const Widget*> editors;
+  for (const qt_interface::Window& window : description.windows) collectEditors(window.widgets, editors);
+  for (const Widget* editor : editors) {
+    if (expected.outcome == Expectation::Outcome::Launch && editor->id == expected.commandLine) continue;
+    check(storedText(launch.desktopAfter, editor->id, "AXValue") == editor->text, layout + ": " + editor->id + " unchanged");
+  }
+  if (failures != failuresBefore) std::cout << layout << " on Windows:\n" << journalOf(launch);
+}
+
+// Before Qt 5.14.2 a menu item offers only Invoke, which triggers its action
+// and opens no menu: "Workspace" never shows its items, and the launch ends
+// with the menu sentence after one look, never waiting for a Console.
+void olderQtEndsWithTheMenuSentence(const std::filesystem::path& folder) {
+  Interface description = qt_interface::loadInterface(folder / "layouts" / "direct.json");
+  description.qt = {5, 14, 1};
+  const windows_model::AdapterLaunch launch =
+      windows_model::launchOnWindowsDesktop(qt_interface::windowsDesktop(description), kArguments);
+  check(launch.status == 1, "Qt 5.14.1: status " + std::to_string(launch.status));
+  check(linesOf(launch.journal, simulated::Call::Alert) ==
+            std::vector<std::string>{"alert \"Telmon Captions\" \"" + std::string(automation::sentences::kMenuPathNotFound) +
+                                     "\" [OK]"},
+        "Qt 5.14.1: the menu sentence");
+  check(linesOf(launch.journal, simulated::Call::Perform) ==
+            std::vector<std::string>{"perform main-window/Workspace Invoke -> 0"},
+        "Qt 5.14.1: Workspace invoked (not expanded), nothing else pressed");
+  const auto looks = std::count_if(launch.journal.begin(), launch.journal.end(), [](const simulated::JournalEntry& entry) {
+    return entry.text.starts_with("read resolve AXWindows");
+  });
+  check(looks <= 2, "Qt 5.14.1: no wait for a Console (" + std::to_string(looks) + " looks)");
+  check(launch.objectsAlive.empty() && launch.adapterObjectsAlive == 0, "Qt 5.14.1: nothing left alive");
+
+  description.qt = {5, 14, 2};
+  const windows_model::AdapterLaunch newer =
+      windows_model::launchOnWindowsDesktop(qt_interface::windowsDesktop(description), kArguments);
+  check(newer.status == 0, "Qt 5.14.2: the same layout launches");
+}
+
+// What Qt's bridge shows of the containers and windows, where the layouts'
+// outcomes alone would not tell which rule made them.
+void projectionShowsWhatQtShows(const std::filesystem::path& folder) {
+  const auto desktopOf = [&folder](const char* layout) {
+    return qt_interface::windowsDesktop(qt_interface::loadInterface(folder / "layouts" / layout));
+  };
+  const simulated::Desktop scroll = desktopOf("scroll-area.json");
+  check(storedText(scroll, "scroll", "AXRole") == "Group" && scroll.nodes.at("scroll").children ==
+                                                                  std::vector<std::string>{"scroll/viewport"},
+        "a QScrollArea is a Group (role Client) over its viewport");
+  check(scroll.nodes.at("scroll/viewport").children == std::vector<std::string>{"scroll/content"} &&
+            scroll.nodes.at("scroll/content").children == std::vector<std::string>{"console-output", "command-line"},
+        "the viewport holds the content widget, which holds the editors");
+  const simulated::Desktop splitter = desktopOf("splitter.json");
+  check(storedText(splitter, "splitter", "AXRole") == "Custom" &&
+            storedText(splitter, "splitter", std::string(windows_model::uia_facts::kClassName)) == "QSplitter",
+        "a QSplitter is a Custom of class QSplitter");
+  check(splitter.nodes.at("splitter").children ==
+            std::vector<std::string>{"console-output", "splitter/handle1", "command-line"},
+        "its visible handle between the editors");
+  const simulated::Desktop group = desktopOf("group-box.json");
+  check(storedText(group, "group", "AXRole") == "Group" && storedText(group, "group", "AXTitle") == "Lua",
+        "a QGroupBox is a Group named by its title");
+  const simulated::Desktop owned = desktopOf("plugin-window-owned.json");
+  const std::vector<std::string>& mainChildren = owned.nodes.at("main-window").children;
+  check(mainChildren.size() >= 2 && mainChildren[mainChildren.size() - 2] == "console" &&
+            mainChildren.back() == "plugin-window",
+        "owned windows under their owner");
+  check(owned.nodes.at("resolve").windows == std::vector<std::string>{"main-window", "console", "plugin-window"},
+        "every top-level window in the process's list");
+  check(storedText(owned, "command-line", "AXRole") == "Edit" &&
+            storedText(owned, "command-line", std::string(windows_model::uia_facts::kClassName)) == "QPlainTextEdit",
+        "a QPlainTextEdit is an Edit of its class");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: telmon_windows_qt_layouts_test QT_INTERFACE_FOLDER\n";
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::vector<std::filesystem::path> layouts;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "layouts")) {
+    if (entry.path().extension() == ".json") layouts.push_back(entry.path());
+  }
+  std::sort(layouts.begin(), layouts.end());
+  check(!layouts.empty(), "the layout table is there");
+  for (const std::filesystem::path& layout : layouts) layoutEndsAsExpected(layout);
+  olderQtEndsWithTheMenuSentence(folder);
+  projectionShowsWhatQtShows(folder);
+  std::cout << layouts.size() << " layouts on Windows: " << (failures == 0 ? "every check holds\n" : "checks broken\n");
+  return failures == 0 ? 0 : 1;
+}
