@@ -12,7 +12,8 @@ set(TELMON_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${P
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/launcher.rc.in ${CMAKE_BINARY_DIR}/packaging/launcher.rc @ONLY)
 target_sources(telmon-captions-launcher PRIVATE ${CMAKE_BINARY_DIR}/packaging/launcher.rc)
 # The manifest is read by windres, not by CMake's dependency scan.
-set_property(SOURCE ${CMAKE_BINARY_DIR}/packaging/launcher.rc APPEND PROPERTY OBJECT_DEPENDS ${TELMON_MANIFEST})
+set_property(SOURCE ${CMAKE_BINARY_DIR}/packaging/launcher.rc TARGET_DIRECTORY telmon-captions-launcher APPEND
+             PROPERTY OBJECT_DEPENDS ${TELMON_MANIFEST})
 
 find_program(TELMON_WIXL wixl DOC "msitools' wixl, which builds the MSI")
 if(NOT TELMON_WIXL)

@@ -55,17 +55,29 @@ probe() { run "$build/PackageProbe.exe" "$@" | tr -d '\r'; }
 # A Unix path as Windows names it (drive Z: is the root).
 windows_path() { local path="Z:$1"; echo "${path//\//\\}"; }
 
-# Every folder and file under drive C:, relative to it; and the registry's
-# Software trees of the user and the machine, without Wine's own settings.
+# Every folder and file under drive C:, relative to it (NAME.files); and the
+# registry's Software trees of the user and, unless only the user's are asked
+# for, of the machine (NAME.<tree>.reg), without Wine's own settings. (The
+# machine's, with Wine's classes, takes a Wine start 2.5 s to export.)
+#   snapshot NAME [HKEY_CURRENT_USER]
 snapshot() {
   (cd "$prefix/drive_c" && find . -mindepth 1 -printf '%y %P\n' | LC_ALL=C sort) >"$work/$1.files"
   local tree
-  for tree in HKEY_CURRENT_USER HKEY_LOCAL_MACHINE; do
-    run regedit /e "$(windows_path "$work/$1.$tree.reg")" "$tree\\Software" ||
+  rm -f "$work/$1".*.reg
+  for tree in ${2:-HKEY_CURRENT_USER HKEY_LOCAL_MACHINE}; do
+    run regedit /e "$(windows_path "$work/$1.$tree.export")" "$tree\\Software" ||
       fail "regedit could not export $tree\\Software"
-    iconv -f UTF-16 -t UTF-8 "$work/$1.$tree.reg" | tr -d '\r' |
-      awk '/^\[/ { wine = ($0 ~ /^\[HKEY_[A-Z_]+\\Software\\Wine[]\\]/) } !wine'
-  done >"$work/$1.reg"
+    iconv -f UTF-16 -t UTF-8 "$work/$1.$tree.export" | tr -d '\r' |
+      awk '/^\[/ { wine = ($0 ~ /^\[HKEY_[A-Z_]+\\Software\\Wine[]\\]/) } !wine' >"$work/$1.$tree.reg"
+  done
+}
+# The registry's differences from the snapshot BEFORE, in the trees NOW has.
+registry_changes() {
+  local tree
+  for tree in "$work/$2".*.reg; do
+    tree="${tree#"$work/$2."}"
+    diff "$work/$1.$tree" "$work/$2.$tree" || true
+  done
 }
 
 # What differs from the snapshot before the first install, for a failure's report.
@@ -74,7 +86,7 @@ left_behind() {
   echo "check-windows-package: on drive C: (< before the first install, > now):" >&2
   diff "$work/before.files" "$work/now.files" >&2 || true
   echo "check-windows-package: in the registry's Software trees (< before, > now):" >&2
-  diff "$work/before.reg" "$work/now.reg" >&2 || true
+  registry_changes before now >&2
   echo "check-windows-package: products of $upgrade_code:" >&2
   probe products "$upgrade_code" >&2 || true
 }
@@ -165,8 +177,10 @@ grep -qx 'Source: 10 (a)' <<<"$suminfo" || fail "the package asks for elevation 
 [[ -z "$(property "$msi" ALLUSERS)" ]] || fail "ALLUSERS is set: the installation would not be the user's"
 for package in "$msi:$version" "$rebuilt_msi:$version" "$next_msi:$next_version"; do
   file="${package%:*}"
-  [[ "$(property "$file" ProductVersion)" == "${package##*:}" ]] || fail "$file is version $(property "$file" ProductVersion)"
-  [[ "$(property "$file" UpgradeCode)" == "$upgrade_code" ]] || fail "$file has upgrade code $(property "$file" UpgradeCode)"
+  [[ "$(property "$file" ProductVersion)" == "${package##*:}" ]] ||
+    fail "$file is version $(property "$file" ProductVersion)"
+  [[ "$(property "$file" UpgradeCode)" == "$upgrade_code" ]] ||
+    fail "$file has upgrade code $(property "$file" UpgradeCode)"
   [[ "$(property "$file" Manufacturer)" == "$vendor" ]] || fail "$file is made by $(property "$file" Manufacturer)"
 done
 product="$(property "$msi" ProductCode)"
@@ -204,6 +218,10 @@ msiexec() {
 }
 msiexec_log() { tr -d '\r\0' <"$work/msiexec-$msiexec_runs.log"; }
 
+# Windows Installer's record of products, in the registry.
+# shellcheck disable=SC1003  # the backslashes of registry paths, no quote escaped
+installer_record='^HKEY_(CURRENT_USER|LOCAL_MACHINE)\\Software\\Microsoft\\(Installer|Windows\\CurrentVersion\\(Installer|Uninstall))\\'
+
 # One product of the upgrade code, VERSION and PRODUCT, per user, in Apps &
 # features; the launcher, its shortcut and nothing else on drive C:. Every
 # package holds the same launcher, whose version line is the project's.
@@ -211,31 +229,32 @@ check_installed() {
   local product_version="$1" product="$2" what="$3"
   local products expected_products="product=$product version=$product_version context=per-user"
   products="$(probe products "$upgrade_code")" || fail "$what: PackageProbe could not list the products"
-  [[ "$products" == "$expected_products" ]] || fail "$what: installed products: ${products:-none} (expected: $expected_products)"
+  [[ "$products" == "$expected_products" ]] ||
+    fail "$what: installed products: ${products:-none} (expected: $expected_products)"
 
   # Apps & features. Wine writes every product's entry under HKLM's Uninstall
   # key; Windows keeps a per-user product's in Windows Installer's per-user data.
-  local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' entries entry
-  entries="$(run reg query "$uninstall" /s | tr -d '\r' |
-    awk '/^HKEY/ { key = $0 } /^ +DisplayName +REG_SZ +Telmon Captions$/ { print key }')"
-  [[ "$entries" == "HKEY_LOCAL_MACHINE\\$(cut -d '\' -f 2- <<<"$uninstall")\\$product" ]] ||
-    fail "$what: Apps & features entries: ${entries:-none}"
-  entry="$(run reg query "$uninstall\\$product" | tr -d '\r')"
+  local uninstall='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall' entries entry
+  entries="$(run reg query "$uninstall" /s | tr -d '\r')"
+  [[ "$(awk '/^HKEY/ { key = $0 } /^ +DisplayName +REG_SZ +Telmon Captions$/ { print key }' <<<"$entries")" == \
+    "$uninstall\\$product" ]] || fail "$what: Apps & features entries other than $product: $entries"
+  entry="$(awk -v key="$uninstall\\$product" '/^HKEY/ { inside = ($0 == key) } inside' <<<"$entries")"
   for value in "DisplayVersion +REG_SZ +$product_version" "Publisher +REG_SZ +$vendor" \
     "UninstallString +REG_EXPAND_SZ +MsiExec.exe /X\\$product" "NoModify +REG_DWORD +0x1"; do
     grep -qE "^ +$value$" <<<"$entry" || fail "$what: the entry lacks $value: $entry"
   done
 
   # Drive C: and the registry: the launcher, its folder and shortcut, and
-  # Windows Installer's own record (its copy of the package, its keys).
-  snapshot now
+  # Windows Installer's own record (its copy of the package, its keys). The
+  # machine's Software tree after the first install and the removal only.
+  snapshot now ${user_registry_only:+HKEY_CURRENT_USER}
   local changes added
   changes="$(diff "$work/before.files" "$work/now.files" || true)"
   added="$(sed -n 's/^> //p' <<<"$changes" | sed 's|^f windows/Installer/[^/]*\.msi$|f windows/Installer/<copy>.msi|')"
   [[ "$(grep -c '^< ' <<<"$changes")" == 0 && "$added" == "$expected_new_files" ]] ||
     fail "$what: on drive C: (< before the first install, > now):"$'\n'"$changes"
-  changes="$(diff "$work/before.reg" "$work/now.reg" || true)"
-  added="$(sed -n 's/^> \[//p' <<<"$changes" | grep -vE "^HKEY_(CURRENT_USER|LOCAL_MACHINE)\\\\Software\\\\Microsoft\\\\(Installer|Windows\\\\CurrentVersion\\\\(Installer|Uninstall))\\\\" || true)"
+  changes="$(registry_changes before now)"
+  added="$(sed -n 's/^> \[//p' <<<"$changes" | grep -vE "$installer_record" || true)"
   [[ "$(grep -c '^< ' <<<"$changes")" == 0 && -z "$added" ]] ||
     fail "$what: registry keys written or changed outside Windows Installer's record:"$'\n'"$changes"
 
@@ -254,28 +273,36 @@ description=$shortcut_description"
   echo "check-windows-package: $what: one product ($product, $product_version, per user), launcher, shortcut, entry"
 }
 
+# install_package PACKAGE WHAT: msiexec /i, which must succeed.
+install_package() {
+  msiexec /i "$(windows_path "$1")" || fail "$2: msiexec /i exited with $?: $(msiexec_log | tail -n 20)"
+}
 installing=yes
-msiexec /i "$(windows_path "$msi")" || fail "msiexec /i TelmonCaptions.msi exited with $?: $(msiexec_log | tail -n 20)"
+install_package "$msi" "installing TelmonCaptions.msi"
 check_installed "$version" "$product" "installed"
-msiexec /i "$(windows_path "$msi")" || fail "installing the same package again exited with $?: $(msiexec_log | tail -n 20)"
+user_registry_only=yes
+install_package "$msi" "the same package again"
 check_installed "$version" "$product" "the same package again"
-msiexec /i "$(windows_path "$rebuilt_msi")" || fail "the same version rebuilt exited with $?: $(msiexec_log | tail -n 20)"
+install_package "$rebuilt_msi" "the same version rebuilt"
 check_installed "$version" "$rebuilt_product" "the same version rebuilt over it"
-msiexec /i "$(windows_path "$next_msi")" || fail "the next version exited with $?: $(msiexec_log | tail -n 20)"
+install_package "$next_msi" "version $next_version"
 check_installed "$next_version" "$next_product" "version $next_version over it"
 status=0
 msiexec /i "$(windows_path "$msi")" || status=$?
 ((status != 0)) || fail "TelmonCaptions.msi $version installed over $next_version"
 # Refused for the newer version found (the launch condition), before any file was touched.
-msiexec_log | grep -qxF "Property(S): TELMON_NEWER_FOUND = $next_product" && ! msiexec_log | grep -q "InstallFiles" ||
+newer_found="Property(S): TELMON_NEWER_FOUND = $next_product"
+if ! msiexec_log | grep -qxF "$newer_found" || msiexec_log | grep -q "InstallFiles"; then
   fail "the older package was refused, but not for the newer version: $(msiexec_log | grep -E 'Action|NEWER')"
+fi
 check_installed "$next_version" "$next_product" "$version refused over $next_version"
 
 # Removed as Apps & features does it.
 msiexec /x "$next_product" || fail "msiexec /x $next_product exited with $?: $(msiexec_log | tail -n 20)"
 snapshot after
 products="$(probe products "$upgrade_code")" || fail "PackageProbe could not list the products"
-if [[ -n "$products" ]] || ! cmp -s "$work/before.files" "$work/after.files" || ! cmp -s "$work/before.reg" "$work/after.reg"; then
+if [[ -n "$products" ]] || ! cmp -s "$work/before.files" "$work/after.files" ||
+  [[ -n "$(registry_changes before after)" ]]; then
   fail "msiexec /x left something behind"
 fi
 installing=""

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,7 +65,8 @@ struct ComApartment {
 };
 
 int folders() {
-  for (const auto& [name, id] : {std::pair{"LocalAppData", &FOLDERID_LocalAppData}, std::pair{"Programs", &FOLDERID_Programs}}) {
+  for (const auto& [name, id] :
+       {std::pair{"LocalAppData", &FOLDERID_LocalAppData}, std::pair{"Programs", &FOLDERID_Programs}}) {
     wchar_t* raw = nullptr;
     const HRESULT status = ::SHGetKnownFolderPath(*id, KF_FLAG_DEFAULT, nullptr, &raw);
     const std::unique_ptr<wchar_t, TaskMemFree> path(raw);
@@ -110,28 +113,30 @@ int shortcut(const wchar_t* file) {
   return 0;
 }
 
-// What Apps & features lists: Windows Installer's own record of each product.
+// The context a product is installed in (Windows Installer's record, which
+// Apps & features lists), and its version there; "unknown" and none elsewhere.
+std::pair<const char*, std::wstring> installation(const wchar_t* product) {
+  for (const auto& [name, context] : {std::pair{"per-user", MSIINSTALLCONTEXT_USERUNMANAGED},
+                                      std::pair{"per-machine", MSIINSTALLCONTEXT_MACHINE}}) {
+    std::wstring version(64, L'\0');
+    DWORD size = static_cast<DWORD>(version.size());
+    if (::MsiGetProductInfoExW(product, nullptr, context, INSTALLPROPERTY_VERSIONSTRING, version.data(), &size) ==
+        ERROR_SUCCESS) {
+      version.resize(size);
+      return {name, version};
+    }
+  }
+  return {"unknown", L""};
+}
+
 int products(const wchar_t* upgradeCode) {
   for (DWORD index = 0;; ++index) {
     wchar_t product[39] = {};
     const UINT status = ::MsiEnumRelatedProductsW(upgradeCode, 0, index, product);
     if (status == ERROR_NO_MORE_ITEMS) return 0;
     if (status != ERROR_SUCCESS) return failed("MsiEnumRelatedProductsW", status);
-    std::wstring version(64, L'\0');
-    const wchar_t* context = L"unknown";
-    for (const auto& [name, value] : {std::pair{L"per-user", MSIINSTALLCONTEXT_USERUNMANAGED},
-                                      std::pair{L"per-machine", MSIINSTALLCONTEXT_MACHINE}}) {
-      DWORD size = static_cast<DWORD>(version.size());
-      if (::MsiGetProductInfoExW(product, nullptr, value, INSTALLPROPERTY_VERSIONSTRING, version.data(), &size) ==
-          ERROR_SUCCESS) {
-        version.resize(size);
-        context = name;
-        break;
-      }
-    }
-    if (std::wstring_view(context) == L"unknown") version.clear();
-    std::printf("product=%s version=%s context=%s\n", utf8(product).c_str(), utf8(version).c_str(),
-                utf8(context).c_str());
+    const auto [context, version] = installation(product);
+    std::printf("product=%s version=%s context=%s\n", utf8(product).c_str(), utf8(version).c_str(), context);
   }
 }
 
