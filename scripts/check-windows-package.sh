@@ -307,4 +307,4 @@ if [[ -n "$products" ]] || ! cmp -s "$work/before.files" "$work/after.files" ||
 fi
 installing=""
 echo "check-windows-package: removed: drive C: and the Software registry trees as before, no product left"
-echo "check-windows-package: passed ($msiexec_runs msiexec runs)"
+echo "check-windows-package: passed ($msiexec_runs msiexec runs, $SECONDS s)"
