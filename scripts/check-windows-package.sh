@@ -59,16 +59,31 @@ windows_path() { local path="Z:$1"; echo "${path//\//\\}"; }
 # registry's Software trees of the user and, unless only the user's are asked
 # for, of the machine (NAME.<tree>.reg), without Wine's own settings. (The
 # machine's, with Wine's classes, takes a Wine start 2.5 s to export.)
+# Containers that the first per-user installation on a system makes and that
+# stay, on Windows as here, are left out while they are empty: the user's
+# programs folder and Windows Installer's cache folder (anything in them is
+# listed), and Windows Installer's keys of products, features, upgrade codes
+# and components (any key with a value, or named by a code, is listed).
 #   snapshot NAME [HKEY_CURRENT_USER]
 snapshot() {
-  (cd "$prefix/drive_c" && find . -mindepth 1 -printf '%y %P\n' | LC_ALL=C sort) >"$work/$1.files"
+  (cd "$prefix/drive_c" && find . -mindepth 1 -printf '%y %P\n' | LC_ALL=C sort |
+    grep -vxF -e "d $(under_drive_c "$local_app_data")/Programs" -e "d windows/Installer") >"$work/$1.files"
   local tree
   rm -f "$work/$1".*.reg
   for tree in ${2:-HKEY_CURRENT_USER HKEY_LOCAL_MACHINE}; do
     run regedit /e "$(windows_path "$work/$1.$tree.export")" "$tree\\Software" ||
       fail "regedit could not export $tree\\Software"
-    iconv -f UTF-16 -t UTF-8 "$work/$1.$tree.export" | tr -d '\r' |
-      awk '/^\[/ { wine = ($0 ~ /^\[HKEY_[A-Z_]+\\Software\\Wine[]\\]/) } !wine' >"$work/$1.$tree.reg"
+    iconv -f UTF-16 -t UTF-8 "$work/$1.$tree.export" | tr -d '\r' | awk '
+      function flush() {
+        if (header != "" && !wine && !(empty && header ~ container)) printf "%s\n%s", header, body
+      }
+      BEGIN {
+        container = "^\\[HKEY_(CURRENT_USER|LOCAL_MACHINE)\\\\Software\\\\Microsoft\\\\(Installer|Windows\\\\CurrentVersion\\\\Installer)" \
+                    "(\\\\(Features|Products|UpgradeCodes|UserData|S-1-5-[0-9-]+|Components))*\\]$"
+      }
+      /^\[/ { flush(); header = $0; body = ""; empty = 1; wine = ($0 ~ /^\[HKEY_[A-Z_]+\\Software\\Wine[]\\]/); next }
+      { body = body $0 "\n"; if ($0 != "") empty = 0 }
+      END { flush() }' >"$work/$1.$tree.reg"
   done
 }
 # The registry's differences from the snapshot BEFORE, in the trees NOW has.
@@ -291,9 +306,10 @@ status=0
 msiexec /i "$(windows_path "$msi")" || status=$?
 ((status != 0)) || fail "TelmonCaptions.msi $version installed over $next_version"
 # Refused for the newer version found (the launch condition), before any file was touched.
-newer_found="Property(S): TELMON_NEWER_FOUND = $next_product"
-if ! msiexec_log | grep -qxF "$newer_found" || msiexec_log | grep -q "InstallFiles"; then
-  fail "the older package was refused, but not for the newer version: $(msiexec_log | grep -E 'Action|NEWER')"
+# (The log read whole first: grep -q ending a pipe early would fail it under pipefail.)
+log="$(msiexec_log)"
+if ! grep -qxF "Property(S): TELMON_NEWER_FOUND = $next_product" <<<"$log" || grep -q "InstallFiles" <<<"$log"; then
+  fail "the older package was refused, but not for the newer version: $(grep -E 'Action|NEWER' <<<"$log")"
 fi
 check_installed "$next_version" "$next_product" "$version refused over $next_version"
 
