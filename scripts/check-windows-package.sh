@@ -247,8 +247,8 @@ check_installed() {
   [[ "$products" == "$expected_products" ]] ||
     fail "$what: installed products: ${products:-none} (expected: $expected_products)"
 
-  # Apps & features. Wine writes every product's entry under HKLM's Uninstall
-  # key; Windows keeps a per-user product's in Windows Installer's per-user data.
+  # Apps & features' entry, where Wine's installer writes every product's:
+  # under HKLM's Uninstall key.
   local uninstall='HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall' entries entry
   entries="$(run reg query "$uninstall" /s | tr -d '\r')"
   [[ "$(awk '/^HKEY/ { key = $0 } /^ +DisplayName +REG_SZ +Telmon Captions$/ { print key }' <<<"$entries")" == \
