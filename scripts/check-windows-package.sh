@@ -49,7 +49,9 @@ fail() {
   exit 1
 }
 
-run() { "$root/scripts/wine-run.sh" "$@"; }
+# Each Wine start bounded (an installer that waits for an answer never
+# ends); what it leaves running ends with the session.
+run() { timeout 120 "$root/scripts/wine-run.sh" "$@"; }
 # Wine's standard streams end lines with CR LF.
 probe() { run "$build/PackageProbe.exe" "$@" | tr -d '\r'; }
 # A Unix path as Windows names it (drive Z: is the root).
