@@ -57,6 +57,18 @@ probe() { run "$build/PackageProbe.exe" "$@" | tr -d '\r'; }
 # A Unix path as Windows names it (drive Z: is the root).
 windows_path() { local path="Z:$1"; echo "${path//\//\\}"; }
 
+# export_registry KEY FILE: regedit's export. It failed once in many runs,
+# under load, between two runs of this check in one session (with Wine's
+# desktop process ending, it seems): a second and third try, then a failure.
+export_registry() {
+  local try
+  for try in 1 2 3; do
+    run regedit /e "$(windows_path "$2")" "$1" && return 0
+    echo "check-windows-package: regedit could not export $1 (try $try of 3)" >&2
+  done
+  fail "regedit could not export $1"
+}
+
 # Every folder and file under drive C:, relative to it (NAME.files); and the
 # registry's Software trees of the user and, unless only the user's are asked
 # for, of the machine (NAME.<tree>.reg), without Wine's own settings. (The
@@ -73,8 +85,7 @@ snapshot() {
   local tree
   rm -f "$work/$1".*.reg
   for tree in ${2:-HKEY_CURRENT_USER HKEY_LOCAL_MACHINE}; do
-    run regedit /e "$(windows_path "$work/$1.$tree.export")" "$tree\\Software" ||
-      fail "regedit could not export $tree\\Software"
+    export_registry "$tree\\Software" "$work/$1.$tree.export"
     iconv -f UTF-16 -t UTF-8 "$work/$1.$tree.export" | tr -d '\r' | awk '
       function flush() {
         if (header != "" && !wine && !(empty && header ~ container)) printf "%s\n%s", header, body
