@@ -130,7 +130,8 @@ cleanup() {
   local status=$?
   trap - EXIT INT TERM HUP
   if [[ -n "$installing" ]]; then
-    ((status == 0)) || left_behind
+    # In a subshell: a failure while reporting still leaves the removal to run.
+    ((status == 0)) || (left_behind) || true
     remove_every_product
   fi
   rm -rf "$work"
