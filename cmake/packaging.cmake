@@ -32,7 +32,7 @@ install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install-desktop-entry.cmake)
 # The Debian package. Its run-time dependencies are what dpkg-shlibdeps finds
 # the installed launcher and its libraries linked against (dpkg-dev).
 set(CPACK_PACKAGE_NAME telmon-captions)
-set(CPACK_PACKAGE_VENDOR "Telmon")
+set(CPACK_PACKAGE_VENDOR "${TELMON_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "Telmon Captions developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Starts the Telmon Captions plug-in inside a running DaVinci Resolve")

@@ -4,6 +4,9 @@
 # warnings as errors), builds it, and inside one Wine session
 # (scripts/wine-session.sh: Xvfb, a persistent wineserver) runs
 #  - the launcher's version probe (the line and status 0);
+#  - the Windows package (scripts/check-windows-package.sh): the launcher's
+#    version resource and manifest, the MSI's tables, and the MSI installed,
+#    reinstalled, upgraded and removed in the session's prefix;
 #  - every example scenario through the Windows launcher, which must end with
 #    the same status, output and journal as the Linux launcher of the host
 #    build (TELMON_HOST_LAUNCHER, default build-test's, which scripts/test.sh
@@ -13,8 +16,8 @@
 #   scripts/check-windows.sh [--build-only | --test-only]
 # builds and tests, only builds, or only tests what is built (scripts/test.sh
 # builds while its other steps run, and tests later).
-# Needs g++-mingw-w64-x86-64-posix, wine64, googletest (GoogleTest's sources)
-# and xvfb; installs nothing. Exits non-zero on the first failure.
+# Needs g++-mingw-w64-x86-64-posix, wine64, googletest (GoogleTest's sources),
+# xvfb, wixl (the MSI) and msitools (msiinfo); installs nothing. Exits non-zero on the first failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-windows"
@@ -34,6 +37,10 @@ run_inside_session() {
   version="$("$root/scripts/wine-run.sh" "$launcher" --check | unix_lines)" || fail "--check exited with $?"
   [[ "$version" == "Telmon Captions native launcher 1.2.1" ]] || fail "--check printed: $version"
   echo "Windows launcher --check: $version"
+
+  # Before anything else runs in the prefix: it compares drive C: and the
+  # registry before and after.
+  "$root/scripts/check-windows-package.sh" "$build" || fail "the Windows package"
 
   local scenario name windows_status linux_status
   local scratch="$build/example-runs"

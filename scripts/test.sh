@@ -19,7 +19,7 @@ step() {
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox \
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev \
   dpkg-dev desktop-file-utils imagemagick mutter xwayland sway \
-  g++-mingw-w64-x86-64-posix wine64 googletest libwine-dev python3
+  g++-mingw-w64-x86-64-posix wine64 googletest libwine-dev python3 wixl msitools
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON \
   -DTELMON_E2E=ON -DTELMON_MACOS_MODEL=ON
 step cmake --build "$root/build-test" -j2
