@@ -92,6 +92,7 @@ void layoutEndsAsExpected(const std::filesystem::path& file) {
 
   const std::vector<std::string> keys = linesOf(launch.journal, simulated::Call::PostKeyEvent);
   const std::vector<std::string> alerts = linesOf(launch.journal, simulated::Call::Alert);
+  const std::vector<std::string> perform = linesOf(launch.journal, simulated::Call::Perform);
   switch (expected.outcome) {
     case Expectation::Outcome::Launch:
       check(launch.status == 0, layout + ": status " + std::to_string(launch.status));
@@ -102,12 +103,18 @@ void layoutEndsAsExpected(const std::filesystem::path& file) {
       // an open menu takes every key: the Return must reach the command line.
       check(launch.returnReceivers == std::vector<std::string>{expected.commandLine},
             layout + ": Return reached " + expected.commandLine + " (it reached: " + joined(launch.returnReceivers) + ")");
+      // The adapter closed it: one read of "Workspace"'s state, one Collapse.
+      check(launch.expandCollapseStateReads == 1, layout + ": one ExpandCollapseState read (" +
+                                                      std::to_string(launch.expandCollapseStateReads) + ")");
+      check(std::count(perform.begin(), perform.end(), "perform main-window/Workspace Collapse -> 0") == 1 &&
+                launch.desktopAfter.nodes.at("main-window/Workspace/menu").hidden,
+            layout + ": \"Workspace\" collapsed once, its menu hidden");
       break;
     case Expectation::Outcome::PluginWindow:
       check(launch.status == 0, layout + ": status " + std::to_string(launch.status));
-      check(linesOf(launch.journal, simulated::Call::Perform) ==
-                std::vector<std::string>{"perform " + expected.window + " AXRaise -> 0"},
+      check(perform == std::vector<std::string>{"perform " + expected.window + " AXRaise -> 0"},
             layout + ": only " + expected.window + " raised");
+      check(launch.expandCollapseStateReads == 0, layout + ": no menu opened, no state read");
       check(linesOf(launch.journal, simulated::Call::SetAttribute).empty(), layout + ": nothing written");
       break;
     case Expectation::Outcome::Sentence:
@@ -147,6 +154,7 @@ void olderQtEndsWithTheMenuSentence(const std::filesystem::path& folder) {
     return entry.text.starts_with("read resolve AXWindows");
   });
   check(looks <= 2, "Qt 5.14.1: no wait for a Console (" + std::to_string(looks) + " looks)");
+  check(launch.expandCollapseStateReads == 0, "Qt 5.14.1: nothing expanded, no state read");
   check(launch.objectsAlive.empty() && launch.adapterObjectsAlive == 0, "Qt 5.14.1: nothing left alive");
 
   description.qt = {5, 14, 2};
