@@ -102,7 +102,8 @@ void layoutEndsAsExpected(const std::filesystem::path& file) {
       // Qt leaves the Workspace menu open after "Console" is invoked, and
       // an open menu takes every key: the Return must reach the command line.
       check(launch.returnReceivers == std::vector<std::string>{expected.commandLine},
-            layout + ": Return reached " + expected.commandLine + " (it reached: " + joined(launch.returnReceivers) + ")");
+            layout + ": Return reached " + expected.commandLine + " (it reached: " + joined(launch.returnReceivers) +
+                ")");
       // The adapter closed it: one read of "Workspace"'s state, one Collapse.
       check(launch.expandCollapseStateReads == 1, layout + ": one ExpandCollapseState read (" +
                                                       std::to_string(launch.expandCollapseStateReads) + ")");
@@ -190,8 +191,11 @@ void menuStaysOpenUntilCollapsed(const std::filesystem::path& folder) {
     V_VT(systemId.get()) = VT_BSTR;
     V_BSTR(systemId.get()) = SysAllocString(L"SystemMenuBar");
     ComPtr<IUIAutomationCondition> isMenuBar, isSystem, notSystem, condition, controlView;
-    check(automation->CreatePropertyCondition(UIA_ControlTypePropertyId, menuBarType.value(), isMenuBar.put()) == S_OK &&
-              automation->CreatePropertyCondition(UIA_AutomationIdPropertyId, systemId.value(), isSystem.put()) == S_OK &&
+    const auto property = [&automation](PROPERTYID id, const Variant& value, ComPtr<IUIAutomationCondition>& made) {
+      return automation->CreatePropertyCondition(id, value.value(), made.put()) == S_OK;
+    };
+    check(property(UIA_ControlTypePropertyId, menuBarType, isMenuBar) &&
+              property(UIA_AutomationIdPropertyId, systemId, isSystem) &&
               automation->CreateNotCondition(isSystem.get(), notSystem.put()) == S_OK &&
               automation->CreateAndCondition(isMenuBar.get(), notSystem.get(), condition.put()) == S_OK &&
               automation->get_ControlViewCondition(controlView.put()) == S_OK,
@@ -226,7 +230,8 @@ void menuStaysOpenUntilCollapsed(const std::filesystem::path& folder) {
     const ComPtr<IUIAutomationElement> workspace = childNamed(menuBar.get(), L"Workspace");
     ComPtr<IUIAutomationExpandCollapsePattern> expandCollapse;
     if (workspace) {
-      static_cast<void>(workspace->GetCurrentPatternAs(UIA_ExpandCollapsePatternId, __uuidof(IUIAutomationExpandCollapsePattern),
+      static_cast<void>(workspace->GetCurrentPatternAs(UIA_ExpandCollapsePatternId,
+                                                       __uuidof(IUIAutomationExpandCollapsePattern),
                                                        reinterpret_cast<void**>(expandCollapse.put())));
     }
     if (!expandCollapse) {
@@ -249,7 +254,7 @@ void menuStaysOpenUntilCollapsed(const std::filesystem::path& folder) {
                                                      reinterpret_cast<void**>(invoke.put())));
     }
     check(invoke && invoke->Invoke() == S_OK, "menu: \"Console\" invoked");
-    check(windows_model::simulation().desktop().nodes.at("console").hidden == false, "menu: the Console's window shown");
+    check(!windows_model::simulation().desktop().nodes.at("console").hidden, "menu: the Console's window shown");
     check(state() == ExpandCollapseState_Expanded && childrenOf(workspace.get()).size() == 1,
           "menu: after the Invoke, \"Workspace\" is still expanded and its menu still listed");
     check(expandCollapse->Collapse() == S_OK && state() == ExpandCollapseState_Collapsed &&

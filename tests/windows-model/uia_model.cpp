@@ -27,23 +27,25 @@
 // of children (ControlType, Name, ClassName), the class name, pattern
 // availability, IsReadOnly, HasKeyboardFocus (the element whose SetFocus
 // succeeded last), ExpandCollapseState (counted: expandCollapseStateReads),
-// the native window handle (top-level windows only, as with Qt's widgets);
-// which window a Return reaches (win32_model.cpp). A node Qt's UI Automation bridge shows (a projection of
-// Resolve's Qt interface) carries these facts (uia_facts.hpp) and answers as
-// Qt's bridge does (qtbase, src/plugins/platforms/windows/uiautomation/):
-// Value on every element but a Text one (qwindowsuiamainprovider.cpp,
-// GetPatternProvider), Invoke and ExpandCollapse where the node says,
-// IsReadOnly from the node, SetValue S_OK even when the write is ignored
-// (qwindowsuiavalueprovider.cpp), a menu bar found under the window that
-// holds it, a menu item expanded while its menu is shown (the menu stays
-// shown after one of its items is invoked, until the item is collapsed). A node of a scenario in macOS's shape is shown as macOS shows it
-// after Qt's flattening: an AXTextArea as an Edit of class QPlainTextEdit, an
-// AXTextField as an Edit of class QLineEdit, any role as its control type
-// (controlTypeOf) under a name that is never empty, so that nothing is looked
-// through; Value on every element, ExpandCollapse on an element with
-// children, Invoke on one without; IsReadOnly never (ModelOptions); a write
-// the desktop refuses answered S_OK, as Qt answers it; its application's menu
-// bar found under whichever of its windows is searched first.
+// the native window handle (top-level windows only, as with Qt's widgets),
+// which window a Return reaches (win32_model.cpp). A node Qt's UI Automation
+// bridge shows (a projection of Resolve's Qt interface) carries these facts
+// (uia_facts.hpp) and answers as Qt's bridge does (qtbase,
+// src/plugins/platforms/windows/uiautomation/): Value on every element but a
+// Text one (qwindowsuiamainprovider.cpp, GetPatternProvider), Invoke and
+// ExpandCollapse where the node says, IsReadOnly from the node, SetValue S_OK
+// even when the write is ignored (qwindowsuiavalueprovider.cpp), a menu bar
+// found under the window that holds it, a menu item expanded while its menu
+// is shown (the menu stays shown after one of its items is invoked, until the
+// item is collapsed). A node of a scenario in macOS's shape is shown as macOS
+// shows it after Qt's flattening: an AXTextArea as an Edit of class
+// QPlainTextEdit, an AXTextField as an Edit of class QLineEdit, any role as
+// its control type (controlTypeOf) under a name that is never empty, so that
+// nothing is looked through; Value on every element, ExpandCollapse on an
+// element with children (never expanded: AppKit closes its menus itself),
+// Invoke on one without; IsReadOnly never (ModelOptions); a write the desktop
+// refuses answered S_OK, as Qt answers it; its application's menu bar found
+// under whichever of its windows is searched first.
 //
 // Microsoft's documentation followed (learn.microsoft.com, "IUIAutomation",
 // "IUIAutomationElement", "IUIAutomationElementArray", "IUIAutomationCacheRequest",

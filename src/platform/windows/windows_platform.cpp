@@ -328,7 +328,8 @@ RawAttributeRead WindowsPlatform::readMenuBar(ApplicationContent& application) {
       result = window->FindFirst(scope, condition.get(), found.put());
       if (FAILED(result)) return failed(answerOf(result));
       if (found) {
-        return {kSuccess, store_.make(ElementContent{std::move(found), application.pid, Place::Inner, true, window, {}, {}, {}})};
+        return {kSuccess,
+                store_.make(ElementContent{std::move(found), application.pid, Place::Inner, true, window, {}, {}, {}})};
       }
     }
   }
@@ -455,7 +456,9 @@ ResultCode WindowsPlatform::press(ElementContent& element) {
   if (FAILED(result)) return answerOf(result, kActionUnsupported);
   if (!invoke) return kActionUnsupported;
   const ResultCode invoked = resultOf(invoke->Invoke(), kActionUnsupported);
-  if (element.openedBy && (invoked == kSuccess || invoked == kCannotComplete)) closeMenuOpenedBy(*element.openedBy.get());
+  if (element.openedBy && (invoked == kSuccess || invoked == kCannotComplete)) {
+    closeMenuOpenedBy(*element.openedBy.get());
+  }
   return invoked;
 }
 
