@@ -145,7 +145,9 @@ class Projection {
   // 5.14.2 (GetPatternProvider: a MenuItem whose child 0 is a PopupMenu),
   // whose Expand shows the menu (qwindowsuiaexpandcollapseprovider.cpp:
   // doAction(ShowMenu)); Invoke on every item, which triggers the item's
-  // action (QAction::trigger) and, on a submenu's item, opens nothing.
+  // action (QAction::trigger) and, on a submenu's item, opens nothing. The
+  // menu stays shown after one of its items is invoked, until the item is
+  // collapsed (the model's ExpandCollapse pattern, uia_model.cpp).
   std::string menuBar(const Window& window, const QtVersion& qt) {
     const std::string bar = window.id + "/menu-bar";
     element(bar, "MenuBar", "", "QMenuBar", window.width, 22);

@@ -20,6 +20,8 @@ struct Launch {
   std::vector<ModelObject*> objects;  // every object made, released ones too, until finish()
   std::vector<WindowTarget> windows;  // handle = kFirstHandle + 4 * index
   std::string focused;
+  std::vector<std::string> returnReceivers;
+  int expandCollapseStateReads = 0;
 };
 
 std::optional<Launch>& current() {
@@ -57,7 +59,8 @@ simulated::DesktopSimulation& simulation() { return launch().simulation; }
 
 Outcome finish() {
   Launch& ended = launch();
-  Outcome outcome{ended.simulation.journal(), ended.simulation.desktop(), {}};
+  Outcome outcome{ended.simulation.journal(), ended.simulation.desktop(), {}, std::move(ended.returnReceivers),
+                  ended.expandCollapseStateReads};
   for (ModelObject* object : ended.objects) {
     if (object->references() > 0) outcome.objectsAlive.push_back(object->name());
     delete object;
@@ -117,6 +120,10 @@ const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle)
 }
 
 std::string& focusedNode() { return launch().focused; }
+
+std::vector<std::string>& returnReceivers() { return launch().returnReceivers; }
+
+int& expandCollapseStateReads() { return launch().expandCollapseStateReads; }
 
 std::string applicationNodeOf(platform::ProcessId pid) {
   for (const simulated::RunningApplication& app : simulation().desktop().runningApplications) {

@@ -14,14 +14,17 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "automation/sentences.hpp"
+#include "platform/windows/com_handles.hpp"
 #include "qt_interface.hpp"
 #include "qt_roles.hpp"
 #include "uia_facts.hpp"
 #include "windows_launch.hpp"
+#include "windows_model.hpp"
 #include "windows_projection.hpp"
 
 namespace {
@@ -66,6 +69,12 @@ void collectEditors(const std::vector<Widget>& widgets, std::vector<const Widget
   }
 }
 
+std::string joined(const std::vector<std::string>& items) {
+  std::string shown;
+  for (const std::string& item : items) shown += (shown.empty() ? "" : ", ") + item;
+  return shown.empty() ? "nothing" : shown;
+}
+
 std::string journalOf(const windows_model::AdapterLaunch& launch) {
   std::string shown;
   for (const simulated::JournalEntry& entry : launch.journal) shown += "  | " + entry.text + '\n';
@@ -83,18 +92,30 @@ void layoutEndsAsExpected(const std::filesystem::path& file) {
 
   const std::vector<std::string> keys = linesOf(launch.journal, simulated::Call::PostKeyEvent);
   const std::vector<std::string> alerts = linesOf(launch.journal, simulated::Call::Alert);
+  const std::vector<std::string> perform = linesOf(launch.journal, simulated::Call::Perform);
   switch (expected.outcome) {
     case Expectation::Outcome::Launch:
       check(launch.status == 0, layout + ": status " + std::to_string(launch.status));
       check(storedText(launch.desktopAfter, expected.commandLine, "AXValue").starts_with("dofile(\""),
             layout + ": the command is in " + expected.commandLine);
       check(keys.size() == 2, layout + ": Return pressed once");
+      // Qt leaves the Workspace menu open after "Console" is invoked, and
+      // an open menu takes every key: the Return must reach the command line.
+      check(launch.returnReceivers == std::vector<std::string>{expected.commandLine},
+            layout + ": Return reached " + expected.commandLine + " (it reached: " + joined(launch.returnReceivers) +
+                ")");
+      // The adapter closed it: one read of "Workspace"'s state, one Collapse.
+      check(launch.expandCollapseStateReads == 1, layout + ": one ExpandCollapseState read (" +
+                                                      std::to_string(launch.expandCollapseStateReads) + ")");
+      check(std::count(perform.begin(), perform.end(), "perform main-window/Workspace Collapse -> 0") == 1 &&
+                launch.desktopAfter.nodes.at("main-window/Workspace/menu").hidden,
+            layout + ": \"Workspace\" collapsed once, its menu hidden");
       break;
     case Expectation::Outcome::PluginWindow:
       check(launch.status == 0, layout + ": status " + std::to_string(launch.status));
-      check(linesOf(launch.journal, simulated::Call::Perform) ==
-                std::vector<std::string>{"perform " + expected.window + " AXRaise -> 0"},
+      check(perform == std::vector<std::string>{"perform " + expected.window + " AXRaise -> 0"},
             layout + ": only " + expected.window + " raised");
+      check(launch.expandCollapseStateReads == 0, layout + ": no menu opened, no state read");
       check(linesOf(launch.journal, simulated::Call::SetAttribute).empty(), layout + ": nothing written");
       break;
     case Expectation::Outcome::Sentence:
@@ -134,12 +155,121 @@ void olderQtEndsWithTheMenuSentence(const std::filesystem::path& folder) {
     return entry.text.starts_with("read resolve AXWindows");
   });
   check(looks <= 2, "Qt 5.14.1: no wait for a Console (" + std::to_string(looks) + " looks)");
+  check(launch.expandCollapseStateReads == 0, "Qt 5.14.1: nothing expanded, no state read");
   check(launch.objectsAlive.empty() && launch.adapterObjectsAlive == 0, "Qt 5.14.1: nothing left alive");
 
   description.qt = {5, 14, 2};
   const windows_model::AdapterLaunch newer =
       windows_model::launchOnWindowsDesktop(qt_interface::windowsDesktop(description), kArguments);
   check(newer.status == 0, "Qt 5.14.2: the same layout launches");
+}
+
+// The model answers as Qt's bridge does around an open menu, called as a
+// client would: "Workspace" expanded shows its menu; invoking "Console"
+// triggers its action (the Console's window is shown) and leaves the menu
+// open and the item Expanded; Collapse hides the menu (one journal line), and
+// a second Collapse does nothing.
+void menuStaysOpenUntilCollapsed(const std::filesystem::path& folder) {
+  using platform::windows_desktop::Bstr;
+  using platform::windows_desktop::ComPtr;
+  using platform::windows_desktop::Variant;
+  windows_model::begin(qt_interface::windowsDesktop(qt_interface::loadInterface(folder / "layouts" / "direct.json")));
+  {
+    IUIAutomation* raw = nullptr;
+    check(windows_model::createAutomation(&raw) == S_OK && raw != nullptr, "menu: an IUIAutomation");
+    const auto automation = ComPtr<IUIAutomation>::adopt(raw);
+    const std::vector<platform::windows_desktop::WindowHandle> handles =
+        windows_model::makeWin32Desktop()->topLevelWindowsOf(4242);
+    ComPtr<IUIAutomationElement> mainWindow;
+    check(!handles.empty() &&
+              automation->ElementFromHandle(reinterpret_cast<UIA_HWND>(handles.front()), mainWindow.put()) == S_OK,
+          "menu: the main window's element");
+    Variant menuBarType;
+    V_VT(menuBarType.get()) = VT_I4;
+    V_I4(menuBarType.get()) = UIA_MenuBarControlTypeId;
+    Variant systemId;
+    V_VT(systemId.get()) = VT_BSTR;
+    V_BSTR(systemId.get()) = SysAllocString(L"SystemMenuBar");
+    ComPtr<IUIAutomationCondition> isMenuBar, isSystem, notSystem, condition, controlView;
+    const auto property = [&automation](PROPERTYID id, const Variant& value, ComPtr<IUIAutomationCondition>& made) {
+      return automation->CreatePropertyCondition(id, value.value(), made.put()) == S_OK;
+    };
+    check(property(UIA_ControlTypePropertyId, menuBarType, isMenuBar) &&
+              property(UIA_AutomationIdPropertyId, systemId, isSystem) &&
+              automation->CreateNotCondition(isSystem.get(), notSystem.put()) == S_OK &&
+              automation->CreateAndCondition(isMenuBar.get(), notSystem.get(), condition.put()) == S_OK &&
+              automation->get_ControlViewCondition(controlView.put()) == S_OK,
+          "menu: the conditions");
+    ComPtr<IUIAutomationElement> menuBar;
+    if (mainWindow) static_cast<void>(mainWindow->FindFirst(TreeScope_Children, condition.get(), menuBar.put()));
+    if (!menuBar) {
+      std::cout << "FAILED: menu: no menu bar under the main window\n";
+      std::exit(1);
+    }
+    // The children of `parent` (control view), and the one named `wanted`.
+    const auto childrenOf = [&controlView](IUIAutomationElement* parent) {
+      std::vector<ComPtr<IUIAutomationElement>> found;
+      ComPtr<IUIAutomationElementArray> array;
+      int length = 0;
+      if (parent != nullptr && parent->FindAll(TreeScope_Children, controlView.get(), array.put()) == S_OK && array &&
+          array->get_Length(&length) == S_OK) {
+        for (int index = 0; index < length; ++index) {
+          ComPtr<IUIAutomationElement> item;
+          if (array->GetElement(index, item.put()) == S_OK) found.push_back(std::move(item));
+        }
+      }
+      return found;
+    };
+    const auto childNamed = [&childrenOf](IUIAutomationElement* parent, std::wstring_view wanted) {
+      for (ComPtr<IUIAutomationElement>& child : childrenOf(parent)) {
+        Bstr name;
+        if (child->get_CurrentName(name.put()) == S_OK && name.view() == wanted) return std::move(child);
+      }
+      return ComPtr<IUIAutomationElement>();
+    };
+    const ComPtr<IUIAutomationElement> workspace = childNamed(menuBar.get(), L"Workspace");
+    ComPtr<IUIAutomationExpandCollapsePattern> expandCollapse;
+    if (workspace) {
+      static_cast<void>(workspace->GetCurrentPatternAs(UIA_ExpandCollapsePatternId,
+                                                       __uuidof(IUIAutomationExpandCollapsePattern),
+                                                       reinterpret_cast<void**>(expandCollapse.put())));
+    }
+    if (!expandCollapse) {
+      std::cout << "FAILED: menu: \"Workspace\" offers no ExpandCollapse\n";
+      std::exit(1);
+    }
+    const auto state = [&expandCollapse] {
+      ExpandCollapseState current = ExpandCollapseState_LeafNode;
+      return expandCollapse->get_CurrentExpandCollapseState(&current) == S_OK ? current : ExpandCollapseState_LeafNode;
+    };
+    check(state() == ExpandCollapseState_Collapsed && childrenOf(workspace.get()).empty(),
+          "menu: \"Workspace\" collapsed at first, its menu not listed");
+    check(expandCollapse->Expand() == S_OK && state() == ExpandCollapseState_Expanded, "menu: Expand expands it");
+    const std::vector<ComPtr<IUIAutomationElement>> menu = childrenOf(workspace.get());
+    const ComPtr<IUIAutomationElement> console =
+        menu.size() == 1 ? childNamed(menu.front().get(), L"Console") : ComPtr<IUIAutomationElement>();
+    ComPtr<IUIAutomationInvokePattern> invoke;
+    if (console) {
+      static_cast<void>(console->GetCurrentPatternAs(UIA_InvokePatternId, __uuidof(IUIAutomationInvokePattern),
+                                                     reinterpret_cast<void**>(invoke.put())));
+    }
+    check(invoke && invoke->Invoke() == S_OK, "menu: \"Console\" invoked");
+    check(!windows_model::simulation().desktop().nodes.at("console").hidden, "menu: the Console's window shown");
+    check(state() == ExpandCollapseState_Expanded && childrenOf(workspace.get()).size() == 1,
+          "menu: after the Invoke, \"Workspace\" is still expanded and its menu still listed");
+    check(expandCollapse->Collapse() == S_OK && state() == ExpandCollapseState_Collapsed &&
+              childrenOf(workspace.get()).empty(),
+          "menu: Collapse hides the menu");
+    check(expandCollapse->Collapse() == S_OK, "menu: Collapse of a collapsed item answers S_OK");
+  }
+  const windows_model::Outcome outcome = windows_model::finish();
+  check(linesOf(outcome.journal, simulated::Call::Perform) ==
+            std::vector<std::string>{"perform main-window/Workspace AXPress -> 0",
+                                     "perform main-window/Workspace/Console AXPress -> 0",
+                                     "perform main-window/Workspace Collapse -> 0"},
+        "menu: Expand, Invoke and one Collapse, nothing else performed");
+  check(outcome.expandCollapseStateReads == 4, "menu: the state reads counted");
+  check(outcome.objectsAlive.empty(), "menu: nothing left alive");
 }
 
 // What Qt's bridge shows of the containers and windows, where the layouts'
@@ -193,6 +323,7 @@ int main(int argc, char** argv) {
   check(!layouts.empty(), "the layout table is there");
   for (const std::filesystem::path& layout : layouts) layoutEndsAsExpected(layout);
   olderQtEndsWithTheMenuSentence(folder);
+  menuStaysOpenUntilCollapsed(folder);
   projectionShowsWhatQtShows(folder);
   std::cout << layouts.size() << " layouts on Windows: " << (failures == 0 ? "every check holds\n" : "checks broken\n");
   return failures == 0 ? 0 : 1;

@@ -15,6 +15,8 @@
 //   GetCurrentPropertyValue(BoundingRectangle)  read <node> AXSize
 //   ValuePattern get_CurrentValue / SetValue    read <node> AXValue / set <node> AXValue
 //   ExpandCollapse Expand                       perform <node> AXPress
+//   ExpandCollapse Collapse                     perform <node> Collapse, while the item's menu
+//                                               is shown (Qt: hides it); nothing otherwise
 //   Invoke Invoke                               perform <node> AXPress; a submenu's item (Qt:
 //                                               triggers its action, opens nothing):
 //                                               perform <node> Invoke
@@ -24,22 +26,26 @@
 // desktop without a journal line: the cached properties that come with a list
 // of children (ControlType, Name, ClassName), the class name, pattern
 // availability, IsReadOnly, HasKeyboardFocus (the element whose SetFocus
-// succeeded last), the native window handle (top-level windows only, as with
-// Qt's widgets). A node Qt's UI Automation bridge shows (a projection of
-// Resolve's Qt interface) carries these facts (uia_facts.hpp) and answers as
-// Qt's bridge does (qtbase, src/plugins/platforms/windows/uiautomation/):
-// Value on every element but a Text one (qwindowsuiamainprovider.cpp,
-// GetPatternProvider), Invoke and ExpandCollapse where the node says,
-// IsReadOnly from the node, SetValue S_OK even when the write is ignored
-// (qwindowsuiavalueprovider.cpp), a menu bar found under the window that
-// holds it. A node of a scenario in macOS's shape is shown as macOS shows it
-// after Qt's flattening: an AXTextArea as an Edit of class QPlainTextEdit, an
-// AXTextField as an Edit of class QLineEdit, any role as its control type
-// (controlTypeOf) under a name that is never empty, so that nothing is looked
-// through; Value on every element, ExpandCollapse on an element with
-// children, Invoke on one without; IsReadOnly never (ModelOptions); a write
-// the desktop refuses answered S_OK, as Qt answers it; its application's menu
-// bar found under whichever of its windows is searched first.
+// succeeded last), ExpandCollapseState (counted: expandCollapseStateReads),
+// the native window handle (top-level windows only, as with Qt's widgets),
+// which window a Return reaches (win32_model.cpp). A node Qt's UI Automation
+// bridge shows (a projection of Resolve's Qt interface) carries these facts
+// (uia_facts.hpp) and answers as Qt's bridge does (qtbase,
+// src/plugins/platforms/windows/uiautomation/): Value on every element but a
+// Text one (qwindowsuiamainprovider.cpp, GetPatternProvider), Invoke and
+// ExpandCollapse where the node says, IsReadOnly from the node, SetValue S_OK
+// even when the write is ignored (qwindowsuiavalueprovider.cpp), a menu bar
+// found under the window that holds it, a menu item expanded while its menu
+// is shown (the menu stays shown after one of its items is invoked, until the
+// item is collapsed). A node of a scenario in macOS's shape is shown as macOS
+// shows it after Qt's flattening: an AXTextArea as an Edit of class
+// QPlainTextEdit, an AXTextField as an Edit of class QLineEdit, any role as
+// its control type (controlTypeOf) under a name that is never empty, so that
+// nothing is looked through; Value on every element, ExpandCollapse on an
+// element with children (never expanded: AppKit closes its menus itself),
+// Invoke on one without; IsReadOnly never (ModelOptions); a write the desktop
+// refuses answered S_OK, as Qt answers it; its application's menu bar found
+// under whichever of its windows is searched first.
 //
 // Microsoft's documentation followed (learn.microsoft.com, "IUIAutomation",
 // "IUIAutomationElement", "IUIAutomationElementArray", "IUIAutomationCacheRequest",
@@ -442,6 +448,15 @@ class InvokePattern final : public ComObject<IUIAutomationInvokePattern, IUIAuto
   std::string node_;
 };
 
+// Qt's provider (qwindowsuiaexpandcollapseprovider.cpp): a menu item is
+// expanded while its child 0, its QMenu, is visible (isExpanded); Collapse
+// performs ShowMenu only then, and ShowMenu on an item whose menu is visible
+// hides that menu (qaccessiblemenu.cpp, QAccessibleMenuItem::doAction). No
+// other call hides it: Invoke on one of its items triggers the item's action
+// and leaves the menu open (qmenu.cpp: _q_actionTriggered hides nothing;
+// only the mouse's and the keyboard's activateAction hide the menus). A node
+// of a scenario in macOS's shape is never expanded: it stands for AppKit's
+// menu, which closes itself once an item is chosen.
 class ExpandCollapsePattern final
     : public ComObject<IUIAutomationExpandCollapsePattern, IUIAutomationExpandCollapsePattern> {
  public:
@@ -451,11 +466,19 @@ class ExpandCollapsePattern final
     mustBeAlive("Expand");
     return hresultOf(simulation().performAction(node_, "AXPress"), true);
   }
-  HRESULT STDMETHODCALLTYPE Collapse() override { unmodelledCall("IUIAutomationExpandCollapsePattern::Collapse"); }
+  HRESULT STDMETHODCALLTYPE Collapse() override {
+    mustBeAlive("Collapse");
+    const std::optional<std::string> menu = openMenu();
+    if (!menu) return S_OK;  // Qt does nothing to an item that is not expanded
+    const platform::ResultCode code = simulation().performAction(node_, "Collapse");
+    if (code == platform::kSuccess) simulation().setHidden(*menu, true);
+    return hresultOf(code, true);
+  }
   HRESULT STDMETHODCALLTYPE get_CurrentExpandCollapseState(enum ExpandCollapseState* retVal) override {
     mustBeAlive("get_CurrentExpandCollapseState");
     if (retVal == nullptr) return E_POINTER;
-    *retVal = ExpandCollapseState_Collapsed;
+    ++expandCollapseStateReads();
+    *retVal = openMenu() ? ExpandCollapseState_Expanded : ExpandCollapseState_Collapsed;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_CachedExpandCollapseState(enum ExpandCollapseState*) override {
@@ -463,6 +486,16 @@ class ExpandCollapsePattern final
   }
 
  private:
+  // The item's menu (its child 0) while it is shown, for a node Qt shows.
+  std::optional<std::string> openMenu() const {
+    if (!shownByQt(node_)) return std::nullopt;
+    const simulated::Node* item = nodeNamed(node_);
+    if (item == nullptr || item->children.empty()) return std::nullopt;
+    const simulated::Node* menu = nodeNamed(item->children.front());
+    if (menu == nullptr || menu->hidden) return std::nullopt;
+    return item->children.front();
+  }
+
   std::string node_;
 };
 

@@ -11,17 +11,21 @@
 //   bringForward(main)     open-url <url>, and Windows lets it forward
 //   bringForward(window)   perform <node> AXRaise; forward when that succeeds
 //   pressReturn(pid)       post-key-event 36 down, then (once delivered) 36 up, to pid; the
-//                          window it is given must be the focused control's (else abort)
+//                          window it is given must be the focused control's (else abort).
+//                          A delivered Return reaches the focused control, or, while a menu
+//                          of Qt's is open, that menu (returnReceivers)
 //   comeToFront, showAlert activate ignoring other apps, alert
 //   roamingAppDataFolder   home-directory; fileExists: file-exists; pumpMessagesFor: pause
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
 
 #include "platform/windows/com_handles.hpp"
+#include "uia_facts.hpp"
 #include "windows_model.hpp"
 
 namespace telmon::windows_model {
@@ -51,6 +55,22 @@ bool holds(const std::string& node, const std::string& wanted) {
     if (found != nodes.end()) pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
   }
   return false;
+}
+
+// A QMenu that is shown: while one is open, Qt sends every key to it,
+// whichever of the program's windows the key was posted or typed to
+// (qwidgetwindow.cpp, QWidgetWindow::handleKeyEvent: in popup mode the
+// receiver is QApplication::activePopupWidget()). Nodes of a scenario in
+// macOS's shape carry no class name: none of them is one.
+std::optional<std::string> openQtMenu() {
+  for (const auto& [name, node] : simulation().desktop().nodes) {
+    if (node.hidden) continue;
+    const auto className = node.attributes.find(std::string(uia_facts::kClassName));
+    if (className == node.attributes.end() || !className->second.value) continue;
+    const auto* text = std::get_if<std::string>(&className->second.value->content);
+    if (text != nullptr && *text == "QMenu") return name;
+  }
+  return std::nullopt;
 }
 
 class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
@@ -110,6 +130,7 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
     }
     const platform::ResultCode down = simulation().postKeyEvent(owner, kReturn, true);
     if (down != platform::kSuccess) return down;
+    returnReceivers().push_back(openQtMenu().value_or(focusedNode()));
     return simulation().postKeyEvent(owner, kReturn, false);
   }
 

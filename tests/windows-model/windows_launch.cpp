@@ -31,6 +31,8 @@ AdapterLaunch launchOnWindowsDesktop(simulated::Desktop windowsDesktop, const st
   launch.journal = std::move(outcome.journal);
   launch.desktopAfter = std::move(outcome.desktopAfter);
   launch.objectsAlive = std::move(outcome.objectsAlive);
+  launch.returnReceivers = std::move(outcome.returnReceivers);
+  launch.expandCollapseStateReads = outcome.expandCollapseStateReads;
   return launch;
 }
 

@@ -19,6 +19,8 @@ struct AdapterLaunch {
   simulated::Desktop desktopAfter;        // the Windows desktop as the launch left it
   std::vector<std::string> objectsAlive;  // COM objects of the model still referenced
   std::int64_t adapterObjectsAlive = 0;   // the adapter's own objects the launcher did not release
+  std::vector<std::string> returnReceivers;  // where each delivered Return went (Outcome)
+  int expandCollapseStateReads = 0;
 };
 
 // A launch on a desktop already in Windows' facts (a projection of Resolve's

@@ -41,6 +41,12 @@ struct Outcome {
   simulated::Journal journal;
   simulated::Desktop desktopAfter;        // the desktop as the launch left it
   std::vector<std::string> objectsAlive;  // "ClassName node" of each COM object still referenced
+  // Where each Return delivered went: the focused control, or the open menu
+  // of Qt's that took it instead (win32_model.cpp).
+  std::vector<std::string> returnReceivers;
+  // Reads of an ExpandCollapseState (a round trip to Resolve each, with no
+  // journal line: the simulated platform has nothing like it).
+  int expandCollapseStateReads = 0;
 };
 Outcome finish();
 
@@ -72,5 +78,8 @@ const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle)
 std::string applicationNodeOf(platform::ProcessId pid);
 // The node that has the keyboard focus ("" for none).
 std::string& focusedNode();
+// What the launch's Outcome reports, as the model's parts record it.
+std::vector<std::string>& returnReceivers();
+int& expandCollapseStateReads();
 
 }  // namespace telmon::windows_model

@@ -181,6 +181,10 @@ ResultCode DesktopSimulation::writeAttribute(const std::string& node, std::strin
   return code;
 }
 
+void DesktopSimulation::setHidden(const std::string& node, bool hidden) {
+  if (Node* found = findNode(node)) found->hidden = hidden;
+}
+
 std::size_t DesktopSimulation::runningApplicationCount() {
   note(Call::RunningApplications, "running-applications");
   return desktop_.runningApplications.size();

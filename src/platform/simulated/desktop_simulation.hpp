@@ -48,6 +48,10 @@ class DesktopSimulation {
   ResultCode performAction(const std::string& node, std::string_view action);
   // A successful write stores the value, which later reads answer.
   ResultCode writeAttribute(const std::string& node, std::string_view name, const Value& value);
+  // A node shown or hidden by what a front end models of the program itself
+  // (no call of the launcher's, so no journal line): the model of UI
+  // Automation hides an open menu that Qt hides when asked to collapse it.
+  void setHidden(const std::string& node, bool hidden);
 
   // ---- Running applications, by their index in the workspace's list
   std::size_t runningApplicationCount();

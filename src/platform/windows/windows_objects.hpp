@@ -35,6 +35,11 @@ struct ElementContent {
   bool menuBar = false;                      // found as the application's menu bar
   ComPtr<IUIAutomationElement> window;       // the top-level window it was found under, if known
   std::wstring className;                    // its ClassName, cached when it was listed ("" otherwise)
+  // Its ExpandCollapse pattern, once the adapter has expanded it (opened its menu).
+  ComPtr<IUIAutomationExpandCollapsePattern> expanded;
+  // Listed inside a menu the adapter opened: the ExpandCollapse pattern of the
+  // item it expanded to open it (the outermost one, a menu-bar item's).
+  ComPtr<IUIAutomationExpandCollapsePattern> openedBy;
 };
 
 struct TextContent {

@@ -44,7 +44,11 @@
 //                          doubles, left, top, width, height): its width and height
 //   AXPress                the ExpandCollapse pattern's Expand where the element has it
 //                          (Qt ≥ 5.14.2: a menu item holding a submenu), else the Invoke
-//                          pattern's Invoke (Qt: triggers the item's action, and opens no menu)
+//                          pattern's Invoke (Qt: triggers the item's action, and opens no menu).
+//                          An Invoke of an item inside a menu the adapter expanded is followed
+//                          by that expanded item's CurrentExpandCollapseState and, while
+//                          Expanded or PartiallyExpanded, its Collapse: Qt leaves the menu open
+//                          and sends every key to it (closeMenuOpenedBy)
 //   AXRaise                brings the element's window forward by its native handle (the
 //                          element's own, else its top-level window's); refused → "cannot
 //                          complete", which the launch logic ignores as on macOS
@@ -286,7 +290,7 @@ RawAttributeRead WindowsPlatform::readWindows(ApplicationContent& application) {
   application.windows = topLevelElements(application.pid);
   std::vector<RawRef> items;
   for (const ComPtr<IUIAutomationElement>& window : *application.windows) {
-    items.push_back(store_.make(ElementContent{window, application.pid, Place::TopLevel, false, window, {}}));
+    items.push_back(store_.make(ElementContent{window, application.pid, Place::TopLevel, false, window, {}, {}, {}}));
   }
   return {kSuccess, store_.make(ListContent{std::move(items)})};
 }
@@ -324,7 +328,8 @@ RawAttributeRead WindowsPlatform::readMenuBar(ApplicationContent& application) {
       result = window->FindFirst(scope, condition.get(), found.put());
       if (FAILED(result)) return failed(answerOf(result));
       if (found) {
-        return {kSuccess, store_.make(ElementContent{std::move(found), application.pid, Place::Inner, true, window, {}})};
+        return {kSuccess,
+                store_.make(ElementContent{std::move(found), application.pid, Place::Inner, true, window, {}, {}, {}})};
       }
     }
   }
@@ -372,10 +377,12 @@ RawAttributeRead WindowsPlatform::readChildren(const ElementContent& element) {
   const HRESULT result = collectChildren(element.element.get(), 0, listed);
   if (FAILED(result)) return failed(answerOf(result));
   const Place place = element.menuBar ? Place::MenuBarItem : Place::Inner;
+  // What is listed under a menu the adapter opened remembers which item opened it.
+  const ComPtr<IUIAutomationExpandCollapsePattern>& openedBy = element.openedBy ? element.openedBy : element.expanded;
   std::vector<RawRef> items;
   for (Listed& child : listed) {
-    items.push_back(store_.make(
-        ElementContent{std::move(child.element), element.pid, place, false, element.window, std::move(child.className)}));
+    items.push_back(store_.make(ElementContent{std::move(child.element), element.pid, place, false, element.window,
+                                               std::move(child.className), {}, openedBy}));
   }
   return {kSuccess, store_.make(ListContent{std::move(items)})};
 }
@@ -421,7 +428,7 @@ ResultCode WindowsPlatform::performAction(RawRef raw, std::string_view action) {
     const WindowHandle window = win32_->mainWindowOf(application->pid);
     return window != 0 && win32_->bringForward(window, application->pid) ? kSuccess : kCannotComplete;
   }
-  const ElementContent* element = store_.get<ElementContent>(raw);
+  ElementContent* element = store_.get<ElementContent>(raw);
   if (element == nullptr) return kIllegalArgument;
   if (action == "AXPress") return press(*element);
   if (action == "AXRaise") {
@@ -431,20 +438,52 @@ ResultCode WindowsPlatform::performAction(RawRef raw, std::string_view action) {
   return kActionUnsupported;
 }
 
-ResultCode WindowsPlatform::press(const ElementContent& element) {
+ResultCode WindowsPlatform::press(ElementContent& element) {
   // A menu bar's item or a submenu opens by expanding; a command is invoked.
   ComPtr<IUIAutomationExpandCollapsePattern> expandCollapse;
   HRESULT result = element.element->GetCurrentPatternAs(UIA_ExpandCollapsePatternId,
                                                         __uuidof(IUIAutomationExpandCollapsePattern),
                                                         reinterpret_cast<void**>(expandCollapse.put()));
   if (FAILED(result)) return answerOf(result, kActionUnsupported);
-  if (expandCollapse) return resultOf(expandCollapse->Expand(), kActionUnsupported);
+  if (expandCollapse) {
+    const ResultCode expanded = resultOf(expandCollapse->Expand(), kActionUnsupported);
+    if (expanded == kSuccess || expanded == kCannotComplete) element.expanded = std::move(expandCollapse);
+    return expanded;
+  }
   ComPtr<IUIAutomationInvokePattern> invoke;
   result = element.element->GetCurrentPatternAs(UIA_InvokePatternId, __uuidof(IUIAutomationInvokePattern),
                                                 reinterpret_cast<void**>(invoke.put()));
   if (FAILED(result)) return answerOf(result, kActionUnsupported);
   if (!invoke) return kActionUnsupported;
-  return resultOf(invoke->Invoke(), kActionUnsupported);
+  const ResultCode invoked = resultOf(invoke->Invoke(), kActionUnsupported);
+  if (element.openedBy && (invoked == kSuccess || invoked == kCannotComplete)) {
+    closeMenuOpenedBy(*element.openedBy.get());
+  }
+  return invoked;
+}
+
+// Qt's Invoke triggers the item's action and leaves its menu open (qmenu.cpp,
+// QMenuPrivate::_q_actionTriggered: only the mouse's and the keyboard's
+// activateAction hide the menus), and while a popup menu is open Qt sends
+// every key to it, whichever window the key was posted to (qwidgetwindow.cpp,
+// QWidgetWindow::handleKeyEvent): the Return meant for the Console would go
+// to the menu. So the item whose Expand opened the menu is collapsed: Qt's
+// Collapse performs ShowMenu while the menu is shown
+// (qwindowsuiaexpandcollapseprovider.cpp), which hides a menu-bar item's open
+// menu (qaccessiblemenu.cpp, QAccessibleMenuItem::doAction). One round trip
+// when the menu has already closed, two when it is closed here. Collapse's
+// answer is not read again: a menu that stays open (Qt ignores ShowMenu on a
+// disabled item) is for the check before Return to find.
+void WindowsPlatform::closeMenuOpenedBy(IUIAutomationExpandCollapsePattern& opener) {
+  ExpandCollapseState state = ExpandCollapseState_LeafNode;
+  const HRESULT result = opener.get_CurrentExpandCollapseState(&state);
+  if (FAILED(result)) {
+    static_cast<void>(answerOf(result));  // a Resolve that no longer answers ends the launch
+    return;
+  }
+  if (state == ExpandCollapseState_Expanded || state == ExpandCollapseState_PartiallyExpanded) {
+    static_cast<void>(opener.Collapse());
+  }
 }
 
 WindowHandle WindowsPlatform::nativeWindowOf(const ElementContent& element) {

@@ -100,7 +100,8 @@ class WindowsPlatform final : public Platform {
   RawAttributeRead readRole(const ElementContent& element);
   RawAttributeRead readValue(const ElementContent& element);
   RawAttributeRead readSize(const ElementContent& element);
-  ResultCode press(const ElementContent& element);
+  ResultCode press(ElementContent& element);
+  void closeMenuOpenedBy(IUIAutomationExpandCollapsePattern& opener);
   ResultCode focus(const ElementContent& element);
   ResultCode writeValue(const ElementContent& element, std::string_view text);
   WindowHandle nativeWindowOf(const ElementContent& element);
