@@ -62,17 +62,31 @@ std::string launcherRole(Place place, AtspiRole role, bool multiLine) {
 }
 
 bool isPureContainer(AtspiRole role) {
+  // What Qt's AT-SPI bridge makes of the containers its Cocoa bridge hides
+  // (Client, Pane, Border, ToolBar: qcocoaaccessibility.mm, shouldBeIgnored),
+  // by its role table (5.15 linuxaccessibility/bridge.cpp, 6.x
+  // qspiaccessiblebridge.cpp): Client (a plain QWidget, a QScrollArea and
+  // its viewport) is FILLER; Pane, and Grouping (a QGroupBox, which keeps a
+  // name when titled) PANEL; Border (a bare QFrame) FRAME; ToolBar TOOL_BAR.
+  // A QSplitter (SPLIT_PANE) stays on macOS; here it is looked through on
+  // purpose: it only divides one window between its panes.
   switch (role) {
     case ATSPI_ROLE_FILLER:
     case ATSPI_ROLE_PANEL:
+    case ATSPI_ROLE_FRAME:
+    case ATSPI_ROLE_TOOL_BAR:
     case ATSPI_ROLE_SPLIT_PANE:
-    case ATSPI_ROLE_SCROLL_PANE:
-    case ATSPI_ROLE_VIEWPORT:
-    case ATSPI_ROLE_SECTION:
       return true;
     default:
       return false;
   }
+}
+
+bool isWritable(std::uint64_t states) {
+  // A read-only QLineEdit reports EDITABLE as well as READ_ONLY, and Qt's
+  // SetTextContents writes into it all the same: READ_ONLY decides.
+  const auto has = [states](AtspiStateType state) { return (states >> static_cast<unsigned>(state) & 1U) != 0; };
+  return has(ATSPI_STATE_EDITABLE) && !has(ATSPI_STATE_READ_ONLY);
 }
 
 bool canBeWindow(AtspiRole role) {

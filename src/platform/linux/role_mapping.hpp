@@ -4,6 +4,7 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,12 @@ bool isTextRole(AtspiRole role);
 std::string launcherRole(Place place, AtspiRole role, bool multiLine);
 
 // Layout-only roles: when unnamed, such an element stands for its children,
-// so that a window's children read as its visible parts whatever the
-// toolkit's nesting (a Qt splitter, a central widget, a scroll area...).
+// so that a window's children read as its visible parts whatever Qt's
+// nesting (a central widget, a scroll area, a frame, a tool bar, a splitter).
 bool isPureContainer(AtspiRole role);
+
+// Whether a text element with these states (AT-SPI's bit set) may be written.
+bool isWritable(std::uint64_t states);
 
 // Whether an application's child with this role can be one of its windows
 // (popups and tooltips are not).
