@@ -8,14 +8,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "launch_support.hpp"
+#include "qt_interface.hpp"
 #include "wait_until.hpp"
 
 namespace telmon::e2e {
@@ -24,46 +23,17 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::StartsWith;
 
-// What a launch on a layout must end with on Linux.
+using qt_interface::Expectation;
+
+// A layout and what a launch on it must end with on Linux.
 struct LayoutCase {
   fs::path file;
-  std::string outcome;      // launch, plugin-window or sentence
-  std::string commandLine;  // launch: the editor's id
-  std::string windowTitle;  // plugin-window: the raised window's title
-  std::string sentence;     // sentence: the alert's
+  Expectation expect;
+  std::string windowTitle;  // a plug-in window's title, when one is raised
 
   friend std::ostream& operator<<(std::ostream& out, const LayoutCase& c) { return out << c.file.stem().string(); }
 };
-
-nlohmann::json readJson(const fs::path& file) {
-  std::ifstream in(file);
-  return nlohmann::json::parse(in);
-}
-
-// The title of the window `id`, in the file or the one it extends.
-std::string windowTitle(const fs::path& file, const nlohmann::json& description, const std::string& id) {
-  for (const auto& window : description.value("windows", nlohmann::json::array())) {
-    if (window.at("id") == id) return window.value("title", "");
-  }
-  if (description.contains("extends")) {
-    const fs::path extended = file.parent_path() / description.at("extends").get<std::string>();
-    return windowTitle(extended, readJson(extended), id);
-  }
-  throw std::runtime_error(file.string() + ": no window " + id);
-}
-
-LayoutCase readLayout(const fs::path& file) {
-  const nlohmann::json description = readJson(file);
-  const nlohmann::json& common = description.at("expect");
-  const nlohmann::json& expect = common.contains("platforms") && common.at("platforms").contains("linux")
-                                     ? common.at("platforms").at("linux")
-                                     : common;
-  LayoutCase layout{file, expect.at("outcome"), expect.value("commandLine", ""), "", expect.value("sentence", "")};
-  if (layout.outcome == "plugin-window") layout.windowTitle = windowTitle(file, description, expect.at("window"));
-  return layout;
-}
 
 std::vector<LayoutCase> layouts() {
   std::vector<fs::path> files;
@@ -72,7 +42,12 @@ std::vector<LayoutCase> layouts() {
   }
   std::ranges::sort(files);
   std::vector<LayoutCase> cases;
-  for (const fs::path& file : files) cases.push_back(readLayout(file));
+  for (const fs::path& file : files) {
+    const qt_interface::Interface description = qt_interface::loadInterface(file);
+    const Expectation& expect = qt_interface::expectationFor(description, "linux");
+    const qt_interface::Window* window = qt_interface::findWindow(description, expect.window);
+    cases.push_back({file, expect, window != nullptr ? window->title : std::string()});
+  }
   return cases;
 }
 
@@ -93,7 +68,7 @@ TEST_P(LayoutTest, EndsAsTheLayoutSaysForLinux) {
   const Home home("editor", true);
   StandInProcess standIn(standInPath(), {"--interface", layout.file.string()});
   probe.waitForMenuBar(standIn.pid(), kTimeout);
-  if (layout.outcome == "plugin-window") {
+  if (layout.expect.outcome == Expectation::Outcome::PluginWindow) {
     probe.waitForWindow(standIn.pid(), layout.windowTitle, kTimeout);
     // Resolve's main window in front: raising the plug-in's is the launch's doing.
     ASSERT_TRUE(waitUntil(kTimeout, [&] {
@@ -105,16 +80,16 @@ TEST_P(LayoutTest, EndsAsTheLayoutSaysForLinux) {
   const LaunchOutcome outcome = launch(probe, home);
 
   ASSERT_TRUE(outcome.status.has_value()) << "the launcher did not end";
-  if (layout.outcome == "sentence") {
+  if (layout.expect.outcome == Expectation::Outcome::Sentence) {
     EXPECT_EQ(*outcome.status, 1);
-    EXPECT_THAT(outcome.alerts, ElementsAre(IsAlert(alertWith(layout.sentence))));
+    EXPECT_THAT(outcome.alerts, ElementsAre(IsAlert(alertWith(layout.expect.sentence))));
     EXPECT_THAT(linesStarting(standIn.logLines(), "return: "), IsEmpty()) << "Return reached an editor";
     EXPECT_THAT(submissions(standIn), IsEmpty());
     return;
   }
   EXPECT_EQ(*outcome.status, 0);
   EXPECT_THAT(outcome.alerts, IsEmpty());
-  if (layout.outcome == "plugin-window") {
+  if (layout.expect.outcome == Expectation::Outcome::PluginWindow) {
     EXPECT_TRUE(waitUntil(kTimeout, [&] { return activeWindowTitle(probe, standIn.pid()) == layout.windowTitle; }))
         << "active: " << activeWindowTitle(probe, standIn.pid()).value_or("none");
     EXPECT_THAT(linesStarting(standIn.logLines(), "return: "), IsEmpty());
@@ -125,10 +100,10 @@ TEST_P(LayoutTest, EndsAsTheLayoutSaysForLinux) {
   // and Return there ran it.
   ASSERT_TRUE(standIn.waitForLogLine("ran", kTimeout)) << ::testing::PrintToString(standIn.logLines());
   const std::vector<std::string> log = standIn.logLines();
-  EXPECT_THAT(linesStarting(log, "return: "), ElementsAre("return: " + layout.commandLine));
+  EXPECT_THAT(linesStarting(log, "return: "), ElementsAre("return: " + layout.expect.commandLine));
   const std::vector<std::string> focus = linesStarting(log, "focus: ");
   ASSERT_THAT(focus, ::testing::Not(IsEmpty()));
-  EXPECT_EQ(focus.back(), "focus: " + layout.commandLine);
+  EXPECT_EQ(focus.back(), "focus: " + layout.expect.commandLine);
   EXPECT_THAT(submissions(standIn), ElementsAre("received: " + home.command(), "ran"));
   probe.waitForWindow(standIn.pid(), kPluginWindow, kTimeout);
 }
