@@ -54,5 +54,8 @@ if ! wait "$windows_build"; then
 fi
 echo "test.sh: $(tail -n 1 "$windows_log"); waited for it $((SECONDS - waited)) s" >&2
 step "$root/scripts/check-windows.sh" --test-only
-# Last, so that its summary closes the output.
-ctest --test-dir "$root/build-test" -j2 --output-on-failure
+# Last, so that its summary closes the output. Three at a time on two cores:
+# the end-to-end tests spend most of their time waiting for the desktop (two
+# of their sessions at once: root's, and those of the user telmon-e2e), and
+# so do many of the others (processes started and waited for).
+ctest --test-dir "$root/build-test" -j3 --output-on-failure
