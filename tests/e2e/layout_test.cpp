@@ -35,12 +35,18 @@ struct LayoutCase {
   friend std::ostream& operator<<(std::ostream& out, const LayoutCase& c) { return out << c.file.stem().string(); }
 };
 
+// The shared table, then the shapes only Linux's end-to-end tests try
+// (fixtures/layouts: where Linux's reading of Qt's roles needs a case of its own).
 std::vector<LayoutCase> layouts() {
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(TELMON_LAYOUTS_DIR)) {
-    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  for (const char* folder : {TELMON_LAYOUTS_DIR, TELMON_E2E_LAYOUTS_DIR}) {
+    std::vector<fs::path> inFolder;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".json") inFolder.push_back(entry.path());
+    }
+    std::ranges::sort(inFolder);
+    files.insert(files.end(), inFolder.begin(), inFolder.end());
   }
-  std::ranges::sort(files);
   std::vector<LayoutCase> cases;
   for (const fs::path& file : files) {
     const qt_interface::Interface description = qt_interface::loadInterface(file);

@@ -102,19 +102,22 @@ TEST(AtspiRoleName, IsTheNameAtspiItselfGives) {
 }
 
 // What Qt's AT-SPI bridge makes of the containers its Cocoa bridge hides
-// (QWidget, QScrollArea: filler; Pane, untitled QGroupBox: panel; QFrame:
-// frame; QToolBar: tool bar), and the splitter looked through on purpose.
-TEST(PureContainer, OnlyWhatQtsContainersBecomeIsLookedThrough) {
-  for (AtspiRole role : {ATSPI_ROLE_FILLER, ATSPI_ROLE_PANEL, ATSPI_ROLE_FRAME, ATSPI_ROLE_TOOL_BAR,
-                         ATSPI_ROLE_SPLIT_PANE}) {
-    EXPECT_TRUE(isPureContainer(role)) << role;
+// whatever their names (QWidget, QScrollArea: filler; QFrame: frame;
+// QToolBar: tool bar, named by its window title), of Pane and of a QGroupBox
+// (panel: a titled group box stays), and the splitter looked through on purpose.
+TEST(LookThrough, WhatQtsContainersBecomeIsLookedThrough) {
+  for (AtspiRole role : {ATSPI_ROLE_FILLER, ATSPI_ROLE_FRAME, ATSPI_ROLE_TOOL_BAR}) {
+    EXPECT_EQ(lookThrough(role), LookThrough::WhateverTheName) << role;
+  }
+  for (AtspiRole role : {ATSPI_ROLE_PANEL, ATSPI_ROLE_SPLIT_PANE}) {
+    EXPECT_EQ(lookThrough(role), LookThrough::WhenUnnamed) << role;
   }
   // Parts the launcher reads, or that own what they hold, and containers no
   // Qt widget is shown as (GTK's scrolled window and viewport, web sections).
   for (AtspiRole role : {ATSPI_ROLE_TEXT, ATSPI_ROLE_MENU_BAR, ATSPI_ROLE_MENU, ATSPI_ROLE_DIALOG,
                          ATSPI_ROLE_PAGE_TAB, ATSPI_ROLE_PAGE_TAB_LIST, ATSPI_ROLE_TABLE, ATSPI_ROLE_LAYERED_PANE,
                          ATSPI_ROLE_SCROLL_PANE, ATSPI_ROLE_VIEWPORT, ATSPI_ROLE_SECTION}) {
-    EXPECT_FALSE(isPureContainer(role)) << role;
+    EXPECT_EQ(lookThrough(role), LookThrough::No) << role;
   }
 }
 

@@ -61,24 +61,27 @@ std::string launcherRole(Place place, AtspiRole role, bool multiLine) {
   return "atspi:" + atspiRoleName(role);
 }
 
-bool isPureContainer(AtspiRole role) {
+LookThrough lookThrough(AtspiRole role) {
   // What Qt's AT-SPI bridge makes of the containers its Cocoa bridge hides
-  // (Client, Pane, Border, ToolBar: qcocoaaccessibility.mm, shouldBeIgnored),
-  // by its role table (5.15 linuxaccessibility/bridge.cpp, 6.x
-  // qspiaccessiblebridge.cpp): Client (a plain QWidget, a QScrollArea and
-  // its viewport) is FILLER; Pane, and Grouping (a QGroupBox, which keeps a
-  // name when titled) PANEL; Border (a bare QFrame) FRAME; ToolBar TOOL_BAR.
-  // A QSplitter (SPLIT_PANE) stays on macOS; here it is looked through on
-  // purpose: it only divides one window between its panes.
+  // whatever their names (Client, Pane, Border, ToolBar: qcocoaaccessibility.mm,
+  // shouldBeIgnored), by its role table (5.15 linuxaccessibility/bridge.cpp,
+  // 6.x qspiaccessiblebridge.cpp): Client (a plain QWidget, a QScrollArea and
+  // its viewport) is FILLER, Border (a bare QFrame) FRAME, ToolBar (named by
+  // its window title) TOOL_BAR. Pane is PANEL, and so is Grouping (a
+  // QGroupBox, which a Mac keeps): only an unnamed panel, not a titled group
+  // box, is looked through. A QSplitter (SPLIT_PANE) stays on macOS; here an
+  // unnamed one is looked through on purpose: it only divides one window
+  // between its panes.
   switch (role) {
     case ATSPI_ROLE_FILLER:
-    case ATSPI_ROLE_PANEL:
     case ATSPI_ROLE_FRAME:
     case ATSPI_ROLE_TOOL_BAR:
+      return LookThrough::WhateverTheName;
+    case ATSPI_ROLE_PANEL:
     case ATSPI_ROLE_SPLIT_PANE:
-      return true;
+      return LookThrough::WhenUnnamed;
     default:
-      return false;
+      return LookThrough::No;
   }
 }
 
