@@ -15,7 +15,7 @@ step() {
   echo "test.sh: $(basename "$1") ${2:-} took $((SECONDS - started)) s" >&2
 }
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
-  libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev \
+  libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev qt6-base-dev \
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox \
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev \
   dpkg-dev desktop-file-utils imagemagick mutter xwayland sway \
@@ -54,5 +54,8 @@ if ! wait "$windows_build"; then
 fi
 echo "test.sh: $(tail -n 1 "$windows_log"); waited for it $((SECONDS - waited)) s" >&2
 step "$root/scripts/check-windows.sh" --test-only
-# Last, so that its summary closes the output.
-ctest --test-dir "$root/build-test" -j2 --output-on-failure
+# Last, so that its summary closes the output. Three at a time on two cores:
+# the end-to-end tests spend most of their time waiting for the desktop (two
+# of their sessions at once: root's, and those of the user telmon-e2e), and
+# so do many of the others (processes started and waited for).
+ctest --test-dir "$root/build-test" -j3 --output-on-failure

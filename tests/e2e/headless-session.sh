@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command inside a fresh headless desktop and returns its exit status:
-#   tests/e2e/headless-session.sh [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]
+#   tests/e2e/headless-session.sh [--other-user] [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]
+#
+# --other-user (run as root): the session and the command run as the user
+# telmon-e2e, made when missing. The launcher looks for Resolve among its own
+# user's processes only, so such a session may run beside one of root's.
 #
 # The desktop: an Xvfb screen on a free display, a private session bus
 # (dbus-run-session) with the accessibility bus already activated, and
@@ -16,9 +20,17 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
 usage() {
-  echo "usage: $0 [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]" >&2
+  echo "usage: $0 [--other-user] [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]" >&2
   exit 2
 }
+if [[ "${1:-}" == --other-user ]]; then
+  shift
+  user=telmon-e2e
+  id -u "$user" >/dev/null 2>&1 || useradd --system --create-home --shell /usr/sbin/nologin "$user"
+  # The user's own environment, nothing of root's but what the tests read.
+  exec runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$(getent passwd "$user" | cut -d: -f6)" \
+    LSAN_OPTIONS="${LSAN_OPTIONS:-}" TELMON_E2E_STAND_IN="${TELMON_E2E_STAND_IN:-}" "$0" "$@"
+fi
 window_manager=""
 # Under mutter's Wayland session: the bus launcher does not reach Xwayland and
 # publishes no AT_SPI_BUS there (its activation environment lacks DISPLAY).

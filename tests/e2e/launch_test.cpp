@@ -21,6 +21,7 @@
 #include "automation/command_text.hpp"
 #include "automation/sentences.hpp"
 #include "child_process.hpp"
+#include "launch_support.hpp"
 #include "platform/linux/linux_facts.hpp"
 #include "stand_in_process.hpp"
 #include "wait_until.hpp"
@@ -35,7 +36,6 @@ namespace telmon::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -45,100 +45,8 @@ using ::testing::UnorderedElementsAreArray;
 namespace sentences = automation::sentences;
 namespace facts = platform::linux_desktop;
 
-// Bounds for what must happen; a passing run waits only as long as it takes.
-constexpr milliseconds kTimeout = 15s;
-// The longest launch: 0.5 s settle, two presses, 50 looks and the alert.
-constexpr milliseconds kLaunchTimeout = 40s;
 constexpr const char* kMainWindow = "DaVinci Resolve";
 constexpr const char* kConsole = "Console";
-constexpr const char* kPluginWindow = "TELMON CAPTIONS \u00b7 Captions";
-
-// A home folder of the case's own, the plug-in installed in it or not.
-class Home {
- public:
-  Home(std::string_view folderName, bool scriptInstalled) : path_(parent_.path() / folderName) {
-    fs::create_directories(path_);
-    if (!scriptInstalled) return;
-    const fs::path script = automation::scriptPath(path_.string(), facts::kScriptRelativePath);
-    fs::create_directories(fs::path(script).parent_path());
-    fs::copy_file(TELMON_FIXTURE_SCRIPT, script);
-  }
-  [[nodiscard]] const fs::path& path() const { return path_; }
-  [[nodiscard]] std::string command() const {
-    return automation::commandText(automation::scriptPath(path_.string(), facts::kScriptRelativePath));
-  }
-
- private:
-  TemporaryDirectory parent_;
-  fs::path path_;
-};
-
-struct Alert {
-  std::string title;
-  std::vector<std::string> labels;
-  std::vector<std::string> buttons;
-
-  friend std::ostream& operator<<(std::ostream& out, const Alert& alert) {
-    return out << "alert \"" << alert.title << "\" " << ::testing::PrintToString(alert.labels) << " "
-               << ::testing::PrintToString(alert.buttons);
-  }
-};
-
-struct LaunchOutcome {
-  std::optional<int> status;  // nothing: it did not end within the bound
-  std::vector<Alert> alerts;  // each one read, then dismissed with its button
-  std::chrono::steady_clock::duration took{};
-};
-
-// Runs the launcher on the real desktop (its default) until it ends. An alert
-// it shows is read through the bus and dismissed with "OK", as a user would.
-LaunchOutcome launch(const AtspiProbe& probe, const Home& home, ChildProcess::Environment environment = {}) {
-  const auto started = std::chrono::steady_clock::now();
-  environment.emplace_back("HOME", home.path().string());
-  ChildProcess launcher({TELMON_LAUNCHER_PATH}, environment, {"TELMON_SIMULATED_DESKTOP"});
-  LaunchOutcome outcome;
-  waitUntil(kLaunchTimeout, [&] {
-    if (!launcher.running()) return true;
-    for (const TopLevel& window : probe.topLevels(launcher.pid())) {
-      if (!window.showing || (window.role != "dialog" && window.role != "alert")) continue;
-      const DialogContent dialog = probe.readDialog(window.element);
-      outcome.alerts.push_back({dialog.title, dialog.labels, dialog.buttons});
-      probe.pressButton(window.element, "OK");
-      // Dismissed: what comes next is the process ending.
-      if (!waitUntil(kTimeout, [&] { return !launcher.running(); })) return false;
-      return true;
-    }
-    return false;
-  });
-  outcome.status = launcher.exitStatus();
-  outcome.took = std::chrono::steady_clock::now() - started;
-  return outcome;
-}
-
-// The one alert of a failed launch, as the user sees it. Under Wayland GTK
-// draws the dialog's title bar itself, and its title is one more label.
-Alert alertWith(std::string_view sentence) {
-  Alert alert{"Telmon Captions", {"Telmon Captions", std::string(sentence)}, {"OK"}};
-  if (std::getenv("WAYLAND_DISPLAY") != nullptr) alert.labels.insert(alert.labels.begin(), "Telmon Captions");
-  return alert;
-}
-
-MATCHER_P(IsAlert, expected, "") {
-  return arg.title == expected.title && arg.labels == expected.labels && arg.buttons == expected.buttons;
-}
-
-// What the Console received and how each line ended ("ran" or "error: …").
-std::vector<std::string> submissions(const StandInProcess& standIn) {
-  std::vector<std::string> lines;
-  bool started = false;
-  for (const std::string& line : standIn.logLines()) {
-    started = started || line.starts_with("received: ");
-    if (started && (line.starts_with("received: ") || line == "ran" || line.starts_with("error: "))) {
-      lines.push_back(line);
-    }
-  }
-  return lines;
-}
 
 // The Console's command line: its editable multi-line text area.
 std::optional<std::string> commandLineText(const AtspiProbe& probe, pid_t pid) {
@@ -178,7 +86,7 @@ TEST_P(LaunchTest, EndsAsTheUserExpects) {
   const Home home(c.homeName, c.scriptInstalled);
   std::optional<StandInProcess> standIn;
   if (c.resolve != Resolve::NotRunning) {
-    standIn.emplace(TELMON_STAND_IN_PATH, c.standInOptions);
+    standIn.emplace(standInPath(), c.standInOptions);
     if (c.readyOnTheBus) {
       probe.waitForMenuBar(standIn->pid(), kTimeout);
     } else {
@@ -283,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The decoy logs every key it receives; with the launch above it must log none.
 TEST_F(LaunchTest, NothingReachesTheDecoyThatTookTheFocus) {
   const Home home("editor", true);
-  StandInProcess standIn(TELMON_STAND_IN_PATH, {"--console-open", "--decoy-steals-focus"});
+  StandInProcess standIn(standInPath(), {"--console-open", "--decoy-steals-focus"});
   probe.waitForWindow(standIn.pid(), kConsole, kTimeout);
   ASSERT_TRUE(waitUntil(kTimeout, [&] { return !standIn.decoyLogLines().empty(); }));
 
@@ -298,7 +206,7 @@ TEST_F(LaunchTest, NothingReachesTheDecoyThatTookTheFocus) {
 // A second launch finds the plug-in window open: it raises it and types nothing.
 TEST_F(LaunchTest, SecondLaunchRaisesThePluginWindowAndTypesNothing) {
   const Home home("editor", true);
-  StandInProcess standIn(TELMON_STAND_IN_PATH, {"--console-delay", "300"});
+  StandInProcess standIn(standInPath(), {"--console-delay", "300"});
   probe.waitForMenuBar(standIn.pid(), kTimeout);
   const LaunchOutcome first = launch(probe, home);
   ASSERT_EQ(first.status, 0) << ::testing::PrintToString(first.alerts);
@@ -312,15 +220,6 @@ TEST_F(LaunchTest, SecondLaunchRaisesThePluginWindowAndTypesNothing) {
   EXPECT_THAT(submissions(standIn), ElementsAre("received: " + home.command(), "ran"));
   EXPECT_EQ(commandLineText(probe, standIn.pid()), "");
   EXPECT_THAT(probe.windowTitles(standIn.pid()), UnorderedElementsAreArray({kMainWindow, kConsole, kPluginWindow}));
-}
-
-// The title of the process's top-level window that its toolkit reports active
-// (focused by the desktop), if one is.
-std::optional<std::string> activeWindowTitle(const AtspiProbe& probe, pid_t pid) {
-  for (const TopLevel& window : probe.topLevels(pid)) {
-    if (hasState(window.element, ATSPI_STATE_ACTIVE)) return window.title;
-  }
-  return std::nullopt;
 }
 
 // The window the window manager calls active (_NET_ACTIVE_WINDOW; None while
@@ -373,7 +272,7 @@ TEST_P(ActiveElsewhereTest, TheLaunchBringsResolveForwardAndTypesNothingElsewher
     GTEST_SKIP() << "no Wayland compositor in this session";
   }
   const Home home("editor", true);
-  StandInProcess standIn(TELMON_STAND_IN_PATH,
+  StandInProcess standIn(standInPath(),
                          c.before == Before::ConsoleOpen ? std::vector<std::string>{"--console-open"}
                                                          : std::vector<std::string>{"--console-delay", "300"});
   probe.waitForMenuBar(standIn.pid(), kTimeout);
@@ -448,7 +347,7 @@ TEST_F(LaunchTest, UnderWaylandTheBusIsPublishedToXProgramsAndARestartedResolveJ
   const Home home("editor", true);
   // Without the address Qt may still join through the session bus, now and
   // then; this Resolve surely does not.
-  std::optional<StandInProcess> standIn(std::in_place, TELMON_STAND_IN_PATH,
+  std::optional<StandInProcess> standIn(std::in_place, standInPath(),
                                         std::vector<std::string>{"--console-open", "--accessibility", "off"});
   ASSERT_TRUE(standIn->waitForLogLine("ready", kTimeout));
 
@@ -462,7 +361,7 @@ TEST_F(LaunchTest, UnderWaylandTheBusIsPublishedToXProgramsAndARestartedResolveJ
   EXPECT_THAT(submissions(*standIn), IsEmpty());
 
   standIn.reset();
-  standIn.emplace(TELMON_STAND_IN_PATH, std::vector<std::string>{"--console-open"});
+  standIn.emplace(standInPath(), std::vector<std::string>{"--console-open"});
   probe.waitForWindow(standIn->pid(), kConsole, kTimeout);
   const LaunchOutcome afterRestart = launch(probe, home);
   EXPECT_EQ(afterRestart.status, 0);
@@ -505,8 +404,8 @@ TEST_F(LaunchTest, EachLaunchDrivesTheResolveOnItsOwnDisplay) {
   publishBusAddress(otherSession.displayName());
   const Home home("editor", true);
   // The other session's Resolve first: the lower pid.
-  StandInProcess other(TELMON_STAND_IN_PATH, {"--console-open"}, {{"DISPLAY", otherSession.displayName()}});
-  StandInProcess ours(TELMON_STAND_IN_PATH, {"--console-open"});
+  StandInProcess other(standInPath(), {"--console-open"}, {{"DISPLAY", otherSession.displayName()}});
+  StandInProcess ours(standInPath(), {"--console-open"});
   ASSERT_LT(other.pid(), ours.pid());
   probe.waitForWindow(other.pid(), kConsole, kTimeout);
   probe.waitForWindow(ours.pid(), kConsole, kTimeout);

@@ -49,9 +49,11 @@ for ((run = 1; run <= repeat; run++)); do
     # The smoke test proves the stand-in and the probes, on the desktops it was written for.
     run_programs=("${programs[@]}")
     [[ "$manager" == mutter* || "$manager" == sway ]] && run_programs=("$build/tests/e2e/telmon_launch_e2e_test")
-    # sway ignores a client's own focus request: the decoy cannot take the focus there.
+    # The table of Console layouts runs on openbox (as in the test command); sway ignores a
+    # client's own focus request: the decoy cannot take the focus there.
     filter=()
-    [[ "$manager" == sway ]] && filter=(--gtest_filter=-*NothingReachesTheDecoy*:*FocusTaken*)
+    [[ "$manager" != openbox ]] && filter=(--gtest_filter=-Layouts/*)
+    [[ "$manager" == sway ]] && filter=(--gtest_filter=-Layouts/*:*NothingReachesTheDecoy*:*FocusTaken*)
     for program in "${run_programs[@]}"; do
       output="$(mktemp)"
       # Appended: a session under mutter's Wayland reopens its output.

@@ -6,8 +6,10 @@
 #include <atspi/atspi.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace telmon::platform::linux_desktop {
 namespace {
@@ -99,17 +101,54 @@ TEST(AtspiRoleName, IsTheNameAtspiItselfGives) {
             std::to_string(ATSPI_ROLE_LAST_DEFINED + 7));
 }
 
-TEST(PureContainer, OnlyLayoutRolesAreLookedThrough) {
-  for (AtspiRole role : {ATSPI_ROLE_FILLER, ATSPI_ROLE_PANEL, ATSPI_ROLE_SPLIT_PANE, ATSPI_ROLE_SCROLL_PANE,
-                         ATSPI_ROLE_VIEWPORT, ATSPI_ROLE_SECTION}) {
-    EXPECT_TRUE(isPureContainer(role)) << role;
+// What Qt's AT-SPI bridge makes of the containers its Cocoa bridge hides
+// whatever their names (QWidget, QScrollArea: filler; QFrame: frame;
+// QToolBar: tool bar, named by its window title), of Pane and of a QGroupBox
+// (panel: a titled group box stays), and the splitter looked through on purpose.
+TEST(LookThrough, WhatQtsContainersBecomeIsLookedThrough) {
+  for (AtspiRole role : {ATSPI_ROLE_FILLER, ATSPI_ROLE_FRAME, ATSPI_ROLE_TOOL_BAR}) {
+    EXPECT_EQ(lookThrough(role), LookThrough::WhateverTheName) << role;
   }
-  // Parts the launcher reads, or that own what they hold.
-  for (AtspiRole role : {ATSPI_ROLE_TEXT, ATSPI_ROLE_MENU_BAR, ATSPI_ROLE_MENU, ATSPI_ROLE_FRAME, ATSPI_ROLE_DIALOG,
-                         ATSPI_ROLE_PAGE_TAB, ATSPI_ROLE_PAGE_TAB_LIST, ATSPI_ROLE_TABLE, ATSPI_ROLE_TOOL_BAR}) {
-    EXPECT_FALSE(isPureContainer(role)) << role;
+  for (AtspiRole role : {ATSPI_ROLE_PANEL, ATSPI_ROLE_SPLIT_PANE}) {
+    EXPECT_EQ(lookThrough(role), LookThrough::WhenUnnamed) << role;
+  }
+  // Parts the launcher reads, or that own what they hold, and containers no
+  // Qt widget is shown as (GTK's scrolled window and viewport, web sections).
+  for (AtspiRole role : {ATSPI_ROLE_TEXT, ATSPI_ROLE_MENU_BAR, ATSPI_ROLE_MENU, ATSPI_ROLE_DIALOG,
+                         ATSPI_ROLE_PAGE_TAB, ATSPI_ROLE_PAGE_TAB_LIST, ATSPI_ROLE_TABLE, ATSPI_ROLE_LAYERED_PANE,
+                         ATSPI_ROLE_SCROLL_PANE, ATSPI_ROLE_VIEWPORT, ATSPI_ROLE_SECTION}) {
+    EXPECT_EQ(lookThrough(role), LookThrough::No) << role;
   }
 }
+
+struct WritableCase {
+  const char* name;
+  std::vector<AtspiStateType> states;
+  bool writable;
+};
+
+void PrintTo(const WritableCase& c, std::ostream* out) { *out << c.name; }
+
+class WritableTest : public ::testing::TestWithParam<WritableCase> {};
+
+// The states Qt gives its editors (QAccessibleLineEdit::state sets editable
+// always and read-only besides; a read-only QPlainTextEdit drops editable).
+TEST_P(WritableTest, OnlyAnEditableElementThatIsNotReadOnlyIsWritten) {
+  std::uint64_t states = 0;
+  for (const AtspiStateType state : GetParam().states) states |= std::uint64_t{1} << static_cast<unsigned>(state);
+  EXPECT_EQ(isWritable(states), GetParam().writable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QtEditors, WritableTest,
+    ::testing::Values(
+        WritableCase{"EditablePlainTextEdit", {ATSPI_STATE_EDITABLE, ATSPI_STATE_MULTI_LINE, ATSPI_STATE_FOCUSABLE}, true},
+        WritableCase{"ReadOnlyPlainTextEdit", {ATSPI_STATE_READ_ONLY, ATSPI_STATE_MULTI_LINE, ATSPI_STATE_FOCUSABLE}, false},
+        WritableCase{"ReadOnlyLineEdit", {ATSPI_STATE_EDITABLE, ATSPI_STATE_READ_ONLY, ATSPI_STATE_SINGLE_LINE}, false},
+        WritableCase{"Label", {ATSPI_STATE_ENABLED}, false},
+        // READ_ONLY is in the high word of AT-SPI's two; its neighbours there do not refuse.
+        WritableCase{"EditableWithAPopup", {ATSPI_STATE_EDITABLE, ATSPI_STATE_CHECKABLE, ATSPI_STATE_HAS_POPUP}, true}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(WindowCandidate, PopupsAndTooltipsAreNotWindows) {
   for (AtspiRole role : {ATSPI_ROLE_TOOL_TIP, ATSPI_ROLE_POPUP_MENU, ATSPI_ROLE_MENU}) {

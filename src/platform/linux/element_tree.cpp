@@ -82,10 +82,18 @@ std::vector<Described> describe(BusCalls& bus, std::vector<ChildList> lists) {
   return result;
 }
 
-// A pure container with no name of its own, looked through (a named one is
-// a part the user sees, and stays).
+// A layout container, looked through (lookThrough: some only without a name
+// of their own; a named one is a part the user sees, and stays).
 bool isLookedThrough(const FoundElement& element) {
-  return isPureContainer(element.role) && element.name && element.name->empty();
+  switch (lookThrough(element.role)) {
+    case LookThrough::WhateverTheName:
+      return true;
+    case LookThrough::WhenUnnamed:
+      return element.name && element.name->empty();
+    case LookThrough::No:
+      break;
+  }
+  return false;
 }
 
 // One element of a flattened read: kept, or replaced by its own children.

@@ -28,8 +28,9 @@
 //                          the desktop calls it active, else DesktopFailure
 //   AXFocused := true      grabs the focus and waits until the element is FOCUSED (its
 //                          state asked for with the grab, then again until it is)
-//   AXValue := text        only on an EDITABLE element; written, then read back (the two
-//                          calls sent together: one connection keeps them in order)
+//   AXValue := text        only on an EDITABLE element that is not READ_ONLY; written,
+//                          then read back (the two calls sent together: one
+//                          connection keeps them in order)
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
 //                          focus is in the process's own window; refused otherwise
 //   home, file exists      HOME, else the password database; stat
@@ -432,7 +433,7 @@ ResultCode LinuxPlatform::writeText(ElementContent& element, const std::string& 
   // Qt lets a program write into a read-only editor; the state tells, asked
   // before anything is written.
   const std::optional<std::uint64_t> states = statesOf(accessible);
-  if (!states || !atspi_messages::hasState(*states, ATSPI_STATE_EDITABLE)) return kCannotComplete;
+  if (!states || !isWritable(*states)) return kCannotComplete;
   // The text read back is asked for with the write: sent after it on the
   // same connection, it is answered after the write was handled.
   std::vector<OutgoingCall> calls;

@@ -61,18 +61,35 @@ std::string launcherRole(Place place, AtspiRole role, bool multiLine) {
   return "atspi:" + atspiRoleName(role);
 }
 
-bool isPureContainer(AtspiRole role) {
+LookThrough lookThrough(AtspiRole role) {
+  // What Qt's AT-SPI bridge makes of the containers its Cocoa bridge hides
+  // whatever their names (Client, Pane, Border, ToolBar: qcocoaaccessibility.mm,
+  // shouldBeIgnored), by its role table (5.15 linuxaccessibility/bridge.cpp,
+  // 6.x qspiaccessiblebridge.cpp): Client (a plain QWidget, a QScrollArea and
+  // its viewport) is FILLER, Border (a bare QFrame) FRAME, ToolBar (named by
+  // its window title) TOOL_BAR. Pane is PANEL, and so is Grouping (a
+  // QGroupBox, which a Mac keeps): only an unnamed panel, not a titled group
+  // box, is looked through. A QSplitter (SPLIT_PANE) stays on macOS; here an
+  // unnamed one is looked through on purpose: it only divides one window
+  // between its panes.
   switch (role) {
     case ATSPI_ROLE_FILLER:
+    case ATSPI_ROLE_FRAME:
+    case ATSPI_ROLE_TOOL_BAR:
+      return LookThrough::WhateverTheName;
     case ATSPI_ROLE_PANEL:
     case ATSPI_ROLE_SPLIT_PANE:
-    case ATSPI_ROLE_SCROLL_PANE:
-    case ATSPI_ROLE_VIEWPORT:
-    case ATSPI_ROLE_SECTION:
-      return true;
+      return LookThrough::WhenUnnamed;
     default:
-      return false;
+      return LookThrough::No;
   }
+}
+
+bool isWritable(std::uint64_t states) {
+  // A read-only QLineEdit reports EDITABLE as well as READ_ONLY, and Qt's
+  // SetTextContents writes into it all the same: READ_ONLY decides.
+  const auto has = [states](AtspiStateType state) { return (states >> static_cast<unsigned>(state) & 1U) != 0; };
+  return has(ATSPI_STATE_EDITABLE) && !has(ATSPI_STATE_READ_ONLY);
 }
 
 bool canBeWindow(AtspiRole role) {

@@ -4,6 +4,7 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,10 +25,15 @@ bool isTextRole(AtspiRole role);
 // the launcher matches.
 std::string launcherRole(Place place, AtspiRole role, bool multiLine);
 
-// Layout-only roles: when unnamed, such an element stands for its children,
-// so that a window's children read as its visible parts whatever the
-// toolkit's nesting (a Qt splitter, a central widget, a scroll area...).
-bool isPureContainer(AtspiRole role);
+// Layout containers stand for their children, so that a window's children
+// read as its parts whatever Qt's nesting (a central widget, a scroll area,
+// a frame, a tool bar, a splitter), as Qt shows them on a Mac. Some only
+// when unnamed: a named panel is a titled group box, a part the user sees.
+enum class LookThrough { No, WhenUnnamed, WhateverTheName };
+LookThrough lookThrough(AtspiRole role);
+
+// Whether a text element with these states (AT-SPI's bit set) may be written.
+bool isWritable(std::uint64_t states);
 
 // Whether an application's child with this role can be one of its windows
 // (popups and tooltips are not).

@@ -1,5 +1,6 @@
-// The stand-in Resolve: a Qt 5 program with Resolve's menus, Console and
-// LuaJIT, for the launcher's end-to-end tests. See tests/e2e/README.md.
+// The stand-in Resolve: a Qt program (5 or 6) whose windows, menus and
+// Console are built from a description of Resolve's interface, with LuaJIT,
+// for the launcher's end-to-end tests. See tests/e2e/README.md.
 
 #include <QApplication>
 
@@ -8,6 +9,7 @@
 #include <span>
 
 #include "accessibility_switch.hpp"
+#include "interface_description.hpp"
 #include "options.hpp"
 #include "stand_in.hpp"
 
@@ -23,7 +25,10 @@ int main(int argc, char** argv) {
   if (!options.accessibility) keepOffAccessibilityBus();
   try {
     QApplication application(argc, argv);
-    StandIn standIn(std::move(options), QCoreApplication::applicationDirPath());
+    const QString descriptionFile = QString::fromStdString(
+        options.interfacePath.empty() ? std::string(TELMON_STAND_IN_INTERFACE) : options.interfacePath);
+    InterfaceDescription description = readInterfaceDescription(descriptionFile);
+    StandIn standIn(std::move(options), QCoreApplication::applicationDirPath(), std::move(description));
     return QApplication::exec();
   } catch (const std::exception& error) {
     std::cerr << "resolve: " << error.what() << '\n';

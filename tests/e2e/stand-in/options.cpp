@@ -47,6 +47,8 @@ Options parseOptions(std::span<const char* const> arguments) {
       options.decoyStealsFocus = true;
     } else if (name == "--decoy-log") {
       options.decoyLogPath = value();
+    } else if (name == "--interface") {
+      options.interfacePath = value();
     } else if (name == "--log") {
       options.logPath = value();
     } else {

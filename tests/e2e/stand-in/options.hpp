@@ -17,6 +17,7 @@ struct Options {
   bool german = false;
   bool accessibility = true;  // false: never joins the accessibility bus
   bool decoyStealsFocus = false;
+  std::string interfacePath;  // a description of Resolve's interface; empty: the stand-in's own
   std::string logPath;       // empty: no log
   std::string decoyLogPath;  // empty: the log's path followed by ".decoy"
 };
@@ -29,7 +30,7 @@ struct OptionError : std::runtime_error {
 Options parseOptions(std::span<const char* const> arguments);
 
 inline constexpr const char* kUsage =
-    "usage: resolve [--console-delay MS] [--console-never-opens] [--console-open]\n"
+    "usage: resolve [--interface FILE] [--console-delay MS] [--console-never-opens] [--console-open]\n"
     "               [--command-line-text TEXT] [--german] [--accessibility on|off]\n"
     "               [--decoy-steals-focus] [--decoy-log FILE] [--log FILE]\n";
 

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace telmon::stand_in {
@@ -19,65 +20,115 @@ std::string oneLine(std::string text) {
 
 constexpr std::chrono::seconds kDecoyFocusTimeout{2};
 
+std::string windowEvent(const QString& windowId, const char* what) {
+  // The Console's own words, which the tests wait for.
+  if (windowId == QLatin1String(kConsoleId)) return std::string("console ") + what;
+  return std::string(what) + ": " + windowId.toStdString();
+}
+
 }  // namespace
 
-StandIn::StandIn(Options options, const QString& programDirectory)
+StandIn::StandIn(Options options, const QString& programDirectory, InterfaceDescription description)
     : options_(std::move(options)),
-      titles_(options_.german ? kGermanTitles : kEnglishTitles),
       log_(options_.logPath),
       lua_({.print = [this](std::string_view text) { print(QString::fromUtf8(text.data(), static_cast<int>(text.size()))); },
             .openWindow = [this](std::string_view title) { openPluginWindow(title); }}),
-      mainWindow_(titles_, [this] { consoleChosen(); }) {
+      windows_(std::move(description), Titles(options_.german),
+               {.itemChosen = [this](const QString& id) { itemChosen(id); },
+                .focused = [this](const Editor& editor) { log_.write("focus: " + editor.id().toStdString()); },
+                .returnPressed = [this](const Editor& editor) { return returnPressed(editor); },
+                .textChanged = [this](const Editor& editor) { textChanged(editor); }}) {
   if (options_.decoyStealsFocus) {
     decoy_ = std::make_unique<DecoyLink>(programDirectory + QStringLiteral("/telmon-decoy"),
                                          QString::fromStdString(options_.decoyLogPath));
   }
-  mainWindow_.show();
-  if (options_.consoleOpen) showConsole();
-  QTimer::singleShot(0, &mainWindow_, [this] { log_.write("ready"); });
+  // The windows open from the start, in order; when there are several, the
+  // first (Resolve's main window) is the one in front, as after a user's click.
+  std::vector<QWidget*> opened;
+  for (const WindowDescription& window : windows_.description().windows) {
+    if (!window.open) continue;
+    QWidget& made = windows_.window(window.id);
+    made.show();
+    opened.push_back(&made);
+  }
+  if (opened.size() > 1) {
+    opened.front()->raise();
+    opened.front()->activateWindow();
+  }
+  if (options_.consoleOpen) showWindow(QString::fromLatin1(kConsoleId));
+  QTimer::singleShot(0, [this] { log_.write("ready"); });
 }
 
-void StandIn::consoleChosen() {
-  log_.write("console chosen");
-  if (options_.consoleNeverOpens) return;
-  if (console_ && console_->isVisible()) {
-    showConsole();
+void StandIn::itemChosen(const QString& windowId) {
+  log_.write(windowEvent(windowId, "chosen"));
+  const bool isConsole = windowId == QLatin1String(kConsoleId);
+  if (isConsole && options_.consoleNeverOpens) return;
+  if (windows_.isMade(windowId) && windows_.window(windowId).isVisible()) {
+    showWindow(windowId);
     return;
   }
-  QTimer::singleShot(static_cast<int>(options_.consoleDelay.count()), &mainWindow_, [this] { showConsole(); });
+  // Made when it shows, not before: until then Qt lists no window for it.
+  QTimer::singleShot(static_cast<int>(options_.consoleDelay.count()), [this, windowId] { showWindow(windowId); });
 }
 
-void StandIn::showConsole() {
-  if (!console_) {
-    console_ = std::make_unique<ConsoleWindow>(QString::fromUtf8(titles_.consoleWindow),
-                                               [this](const QString& text) { submit(text); });
-    if (options_.commandLineText) {
-      console_->commandLine().setPlainText(QString::fromStdString(*options_.commandLineText));
+void StandIn::showWindow(const QString& windowId) {
+  const bool first = !windows_.isMade(windowId);
+  QWidget& window = windows_.window(windowId);
+  // A window's command line, its first editor that takes text, has the
+  // focus in it from the start (and the case's text, in the Console).
+  const auto& editors = windows_.editors();
+  const auto commandLine = std::ranges::find_if(
+      editors, [&](const Editor& editor) { return editor.windowId() == windowId && !editor.isReadOnly(); });
+  if (first && commandLine != editors.end()) {
+    if (windowId == QLatin1String(kConsoleId) && options_.commandLineText) {
+      settingUp_ = true;
+      commandLine->setText(QString::fromStdString(*options_.commandLineText));
+      settingUp_ = false;
     }
-    // Connected after the text the case starts with, so that only later changes count.
-    QObject::connect(&console_->commandLine(), &QPlainTextEdit::textChanged, &mainWindow_,
-                     [this] { commandLineChanged(); });
+    commandLine->widget().setFocus();
   }
-  console_->show();
-  console_->raise();
-  console_->activateWindow();
-  log_.write("console shown");
+  window.show();
+  window.raise();
+  window.activateWindow();
+  log_.write(windowEvent(windowId, "shown"));
 }
 
-// A program typed into the command line: with a decoy, the focus moves to it
-// before the typing program can press Return.
-void StandIn::commandLineChanged() {
-  if (!decoy_ || console_->commandLine().toPlainText().isEmpty()) return;
+// A program typed into an editor: with a decoy, the focus moves to it before
+// the typing program can press Return.
+void StandIn::textChanged(const Editor& editor) {
+  if (!decoy_ || settingUp_ || editor.isReadOnly() || editor.text().isEmpty()) return;
   log_.write(decoy_->takeFocus(kDecoyFocusTimeout) ? "decoy: focus taken" : "decoy: focus not taken");
 }
 
-void StandIn::submit(const QString& text) {
+// Return in an editor that takes text submits it (and clears it); in a
+// read-only one it is only logged.
+bool StandIn::returnPressed(const Editor& editor) {
+  log_.write("return: " + editor.id().toStdString());
+  if (editor.isReadOnly()) return false;
+  const QString text = editor.text();
+  settingUp_ = true;
+  editor.setText(QString());
+  settingUp_ = false;
+  submit(editor, text);
+  return true;
+}
+
+const Editor* StandIn::outputOf(const QString& windowId) const {
+  const auto& editors = windows_.editors();
+  const auto output = std::ranges::find_if(editors, [&](const Editor& editor) {
+    return editor.windowId() == windowId && editor.isReadOnly() && editor.isMultiLine();
+  });
+  return output != editors.end() ? &*output : nullptr;
+}
+
+void StandIn::submit(const Editor& editor, const QString& text) {
   for (const QString& line : text.split(QLatin1Char('\n'))) {
     log_.write("received: " + line.toStdString());
   }
-  console_->appendOutput(QStringLiteral("> ") + text);
+  printsTo_ = editor.windowId();
+  print(QStringLiteral("> ") + text);
   if (const auto error = lua_.run(text.toStdString())) {
-    console_->appendOutput(QString::fromStdString(*error));
+    print(QString::fromStdString(*error));
     log_.write("error: " + oneLine(*error));
   } else {
     log_.write("ran");
@@ -85,7 +136,8 @@ void StandIn::submit(const QString& text) {
 }
 
 void StandIn::print(const QString& text) {
-  if (console_) console_->appendOutput(text);
+  if (!printsTo_) return;
+  if (const Editor* output = outputOf(*printsTo_)) output->append(text);
 }
 
 void StandIn::openPluginWindow(std::string_view title) {

@@ -1,45 +1,52 @@
 #pragma once
-// The stand-in Resolve as a whole: its windows, its Console's interpreter, its
-// log, and the decoy when a case asks for one.
+// The stand-in Resolve as a whole: its windows built from a description of
+// Resolve's interface, the Console's interpreter, its log, and the decoy when
+// a case asks for one.
 
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "console_window.hpp"
 #include "decoy_link.hpp"
+#include "editor.hpp"
 #include "event_log.hpp"
+#include "interface_windows.hpp"
 #include "lua_console.hpp"
-#include "main_window.hpp"
-#include "menu_titles.hpp"
 #include "options.hpp"
 
 namespace telmon::stand_in {
 
+// The window the Console options (--console-open, --console-delay, the
+// command line's text...) are about: the description's window of this id.
+inline constexpr const char* kConsoleId = "console";
+
 class StandIn {
  public:
-  StandIn(Options options, const QString& programDirectory);
+  StandIn(Options options, const QString& programDirectory, InterfaceDescription description);
   StandIn(const StandIn&) = delete;
   StandIn& operator=(const StandIn&) = delete;
 
  private:
-  void consoleChosen();
-  void showConsole();
-  void commandLineChanged();
-  void submit(const QString& text);
+  void itemChosen(const QString& windowId);
+  void showWindow(const QString& windowId);
+  void textChanged(const Editor& editor);
+  bool returnPressed(const Editor& editor);
+  void submit(const Editor& editor, const QString& text);
   void print(const QString& text);
   void openPluginWindow(std::string_view title);
+  const Editor* outputOf(const QString& windowId) const;
 
   Options options_;
-  const MenuTitles& titles_;
   EventLog log_;
   LuaConsole lua_;
   std::unique_ptr<DecoyLink> decoy_;
-  MainWindow mainWindow_;
-  std::unique_ptr<ConsoleWindow> console_;
+  bool settingUp_ = false;           // texts put in by the stand-in itself: no decoy
+  std::optional<QString> printsTo_;  // the window whose output `print` writes to: the last submission's
+  InterfaceWindows windows_;
   std::vector<std::unique_ptr<QWidget>> pluginWindows_;
 };
 
