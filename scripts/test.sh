@@ -14,48 +14,85 @@ step() {
   "$@"
   echo "test.sh: $(basename "$1") ${2:-} took $((SECONDS - started)) s" >&2
 }
+# The same at a lower priority (CPU-bound steps beside tests that wait).
+step_niced() {
+  local started=$SECONDS
+  nice -n 10 "$@"
+  echo "test.sh: $(basename "$1") ${2:-} took $((SECONDS - started)) s" >&2
+}
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
   libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev qt6-base-dev \
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox \
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev \
   dpkg-dev desktop-file-utils imagemagick mutter xwayland sway \
   g++-mingw-w64-x86-64-posix wine64 googletest libwine-dev python3 wixl msitools
+# The Windows cross build compiles from the start, at a lower priority, in the
+# time the Linux steps leave a core idle (links, each fuzzer on one core, the
+# package check mostly waiting); once the host launcher is built (it compares
+# the examples with it), its tests under Wine follow in the same job. Its own
+# process group, so that an early exit here stops all of it.
+windows_log="$(mktemp /tmp/telmon-windows.XXXXXX)"
+e2e_log="$(mktemp /tmp/telmon-e2e.XXXXXX)"
+host_built="$windows_log.host-built"
+jobs_started=()
+stop_jobs() {
+  local job
+  for job in "${jobs_started[@]}"; do kill -- -"$job" 2>/dev/null || true; done
+  rm -f "$windows_log" "$e2e_log" "$host_built"
+}
+trap stop_jobs EXIT
+setsid nice -n 10 bash -c 'set -euo pipefail
+  started=$SECONDS
+  "$1" --build-only
+  echo "built in $((SECONDS - started)) s"
+  until [[ -e "$2" ]]; do sleep 1; done
+  started=$SECONDS
+  "$1" --test-only
+  echo "tested under Wine in $((SECONDS - started)) s"' \
+  windows "$root/scripts/check-windows.sh" "$host_built" >"$windows_log" 2>&1 &
+windows_job=$!
+jobs_started+=("$windows_job")
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON \
   -DTELMON_E2E=ON -DTELMON_MACOS_MODEL=ON
 step cmake --build "$root/build-test" -j2
-# The Windows cross build compiles meanwhile, at a lower priority, in the time
-# the steps below leave a core idle (each fuzzer runs on one, the package
-# check mostly waits); its tests run after them. Its own process group, so
-# that an early exit here stops all of it.
-windows_log="$(mktemp /tmp/telmon-windows-build.XXXXXX)"
-setsid nice -n 10 "$root/scripts/check-windows.sh" --build-only >"$windows_log" 2>&1 &
-windows_build=$!
-trap 'kill -- -"$windows_build" 2>/dev/null || true; rm -f "$windows_log"' EXIT
+touch "$host_built"
 # Release, as a user or packager builds it (without the tests, as the README's
 # install does): the optimiser warns of more, and every warning is an error
 # here too. The tests run above's build; the package check uses this one.
 cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTELMON_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
 step cmake --build "$root/build-release" -j2
+# Before the end-to-end tests: it starts a stand-in Resolve of root's, which
+# their launchers would otherwise see.
 step "$root/scripts/check-linux-package.sh"
-step "$root/scripts/check-macos-adapter.sh"
-step "$root/scripts/check-libcxx-core.sh"
-step "$root/scripts/fuzz.sh"
+# The end-to-end tests spend most of their time waiting for the desktop: they
+# run from here beside the steps below, two sessions at once (root's, and
+# those of the user telmon-e2e), at the normal priority; the CPU-bound steps
+# below run at a lower one, so that a desktop under test is never starved.
+setsid ctest --test-dir "$root/build-test" -L e2e -j2 --output-on-failure >"$e2e_log" 2>&1 &
+e2e_job=$!
+jobs_started+=("$e2e_job")
+step_niced "$root/scripts/check-macos-adapter.sh"
+step_niced "$root/scripts/check-libcxx-core.sh"
+step_niced "$root/scripts/fuzz.sh"
 # The scenario loader fuzzed on its own: a fixed number of files.
-step "$root/scripts/fuzz-scenario.sh"
+step_niced "$root/scripts/fuzz-scenario.sh"
 # The AT-SPI answers the Linux desktop reads, fuzzed on their own: a fixed number of messages.
-step "$root/scripts/fuzz-atspi-answers.sh"
+step_niced "$root/scripts/fuzz-atspi-answers.sh"
 # The Windows launcher, cross-built with MinGW, under Wine: compared with the
 # Linux launcher built above on the examples, its tests, the Win32 side.
 waited=$SECONDS
-if ! wait "$windows_build"; then
+if ! wait "$windows_job"; then
   cat "$windows_log" >&2
-  echo "test.sh: the Windows build failed" >&2
+  echo "test.sh: the Windows build or its tests failed" >&2
   exit 1
 fi
-echo "test.sh: $(tail -n 1 "$windows_log"); waited for it $((SECONDS - waited)) s" >&2
-step "$root/scripts/check-windows.sh" --test-only
+echo "test.sh: Windows: $(grep -E '^(built|tested) ' "$windows_log" | paste -sd ';' -); waited for it $((SECONDS - waited)) s" >&2
+waited=$SECONDS
+e2e_status=0
+wait "$e2e_job" || e2e_status=$?
+cat "$e2e_log"
+echo "test.sh: the end-to-end tests; waited for them $((SECONDS - waited)) s" >&2
+((e2e_status == 0)) || { echo "test.sh: the end-to-end tests failed" >&2; exit 1; }
 # Last, so that its summary closes the output. Three at a time on two cores:
-# the end-to-end tests spend most of their time waiting for the desktop (two
-# of their sessions at once: root's, and those of the user telmon-e2e), and
-# so do many of the others (processes started and waited for).
-ctest --test-dir "$root/build-test" -j3 --output-on-failure
+# many of them wait for processes they start.
+ctest --test-dir "$root/build-test" -LE e2e -j3 --output-on-failure

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "model_com.hpp"
@@ -124,6 +127,24 @@ std::string& focusedNode() { return launch().focused; }
 std::vector<std::string>& returnReceivers() { return launch().returnReceivers; }
 
 int& expandCollapseStateReads() { return launch().expandCollapseStateReads; }
+
+// Whether `node` is `wanted` or has it among its descendants (the scenario's
+// children; a node met twice is looked at once).
+bool holds(const std::string& node, const std::string& wanted) {
+  if (wanted.empty()) return false;
+  const auto& nodes = simulation().desktop().nodes;
+  std::vector<std::string> pending{node};
+  std::set<std::string> seen;
+  while (!pending.empty()) {
+    const std::string current = std::move(pending.back());
+    pending.pop_back();
+    if (current == wanted) return true;
+    if (!seen.insert(current).second) continue;
+    const auto found = nodes.find(current);
+    if (found != nodes.end()) pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
+  }
+  return false;
+}
 
 std::string applicationNodeOf(platform::ProcessId pid) {
   for (const simulated::RunningApplication& app : simulation().desktop().runningApplications) {

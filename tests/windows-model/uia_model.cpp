@@ -192,23 +192,6 @@ bool isTopLevel(const std::string& node) {
   return false;
 }
 
-// Whether `node` is `wanted` or has it among its descendants (the scenario's
-// children; a node met twice is looked at once).
-bool holds(const std::string& node, const std::string& wanted) {
-  const auto& nodes = simulation().desktop().nodes;
-  std::vector<std::string> pending{node};
-  std::set<std::string> seen;
-  while (!pending.empty()) {
-    const std::string current = std::move(pending.back());
-    pending.pop_back();
-    if (current == wanted) return true;
-    if (!seen.insert(current).second) continue;
-    const auto found = nodes.find(current);
-    if (found != nodes.end()) pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
-  }
-  return false;
-}
-
 // ---- Conditions
 
 struct ConditionFacts {

@@ -39,24 +39,6 @@ namespace {
 
 constexpr std::uint16_t kReturn = 36;
 
-// Whether `node` is `wanted` or has it among its descendants (the scenario's
-// children; a node met twice is looked at once).
-bool holds(const std::string& node, const std::string& wanted) {
-  if (wanted.empty()) return false;
-  const auto& nodes = simulation().desktop().nodes;
-  std::vector<std::string> pending{node};
-  std::set<std::string> seen;
-  while (!pending.empty()) {
-    const std::string current = std::move(pending.back());
-    pending.pop_back();
-    if (current == wanted) return true;
-    if (!seen.insert(current).second) continue;
-    const auto found = nodes.find(current);
-    if (found != nodes.end()) pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
-  }
-  return false;
-}
-
 // A QMenu that is shown: while one is open, Qt sends every key to it,
 // whichever of the program's windows the key was posted or typed to
 // (qwidgetwindow.cpp, QWidgetWindow::handleKeyEvent: in popup mode the

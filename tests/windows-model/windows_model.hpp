@@ -73,6 +73,9 @@ struct WindowTarget {
 };
 platform::windows_desktop::WindowHandle handleFor(WindowTarget target);
 const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle);
+// Whether `node` is `wanted` or has it among its descendants (the scenario's
+// children; a node met twice is looked at once). Nothing holds the empty name.
+bool holds(const std::string& node, const std::string& wanted);
 // The node behind the application element of `pid`, as the simulation
 // names it (without a journal line): Windows has no application element.
 std::string applicationNodeOf(platform::ProcessId pid);
