@@ -28,7 +28,9 @@ constexpr const char* kHome = "/Users/editor";
 constexpr const char* kScript =
     "/Users/editor/Library/Application Support/Blackmagic Design/DaVinci Resolve/Fusion/Scripts/Utility/"
     "Telmon Captions.lua";
-// AppKit's answer to a write of an attribute the element does not let be set.
+// The answer to a write of an attribute the element does not let be set
+// (Qt's isAttributeSettable says no, qcocoaaccessibilityelement.mm); which
+// code AppKit then gives is AppKit's, not settled by Qt's source: a failure.
 constexpr platform::ResultCode kAttributeUnsupported = -25205;
 
 ProgrammedRead read(Value value) { return {platform::kSuccess, std::move(value)}; }
@@ -141,8 +143,10 @@ Desktop macosDesktop(const Interface& description) {
                                   "resolve"}};
   Projection projection(desktop);
   for (const Window& window : description.windows) {
-    // Every window of the application is in AXWindows, a transient one too:
-    // its parent changes its level, not its listing.
+    // Every window of the application is in AXWindows, a transient one too
+    // (Qt makes each widget window an NSWindow of the application; whether
+    // AppKit leaves a child window out of the list is not in Qt's source:
+    // taken as listed).
     desktop.nodes["resolve"].windows.push_back(window.id);
     {
       Node& node = desktop.nodes[window.id];
