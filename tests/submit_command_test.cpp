@@ -87,7 +87,7 @@ Submission submitTo(Desktop desktop, const std::string& window) {
     for (std::size_t index = 0; index < appWindows.size(); ++index) {
       if (title(platform, appWindows[index]) != window) continue;
       try {
-        automation::submitCommand(platform, appWindows[index], resolve);
+        automation::submitCommand(platform, application, appWindows[index], resolve);
       } catch (const automation::LaunchError& failure) {
         result.failure = failure.message();
       }

@@ -75,7 +75,7 @@ void launch(Platform& platform) {
   }
 
   const Owned<Element> consoleWindow = openConsole(platform, application);
-  submitCommand(platform, consoleWindow, resolve);
+  submitCommand(platform, application, consoleWindow, resolve);
 }
 
 }  // namespace telmon::automation

@@ -29,11 +29,14 @@ inline constexpr std::string_view kNotInstalled = "Telmon Captions is not instal
 inline constexpr std::string_view kCouldNotFocus = "Could not focus Resolve's Console. No command was submitted.";
 inline constexpr std::string_view kCouldNotPressReturn =
     "Could not press Return in Resolve's Console. Press Return in the Console to start Telmon Captions.";
+inline constexpr std::string_view kConsoleLostFocus =
+    "Resolve's Console lost the keyboard focus, so Return was not pressed. Close any open menu or dialog in "
+    "Resolve, then press Return in the Console to start Telmon Captions.";
 
 inline constexpr std::array kAll{
     kResolveNotRunning, kMenuBarUnavailable, kMenuPathNotFound,
     kCouldNotOpenConsole, kConsoleDidNotOpen, kConsoleNoLongerOpen, kUnfinishedCommand,
-    kNotInstalled,        kCouldNotFocus,     kCouldNotPressReturn,
+    kNotInstalled,        kCouldNotFocus,     kConsoleLostFocus,   kCouldNotPressReturn,
 };
 
 }  // namespace telmon::automation::sentences

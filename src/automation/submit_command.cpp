@@ -44,9 +44,23 @@ void pressReturn(Platform& platform, Borrowed<RunningApp> runningResolve) {
   }
 }
 
+// Return goes to whatever holds Resolve's keyboard focus: an open menu takes
+// it (Qt sends every key to an open popup), a dialog would press its default
+// button. So, right before Return, the command line must still be the
+// application's focused element; anything may have opened since the focus was
+// given.
+void confirmReturnTarget(Platform& platform, Borrowed<Element> application, Borrowed<Element> commandLine) {
+  const Owned<AttributeValue> focused = attribute(platform, application, "AXFocusedUIElement");
+  if (!focused || platform.kindOf(focused.get()) != ValueKind::Element ||
+      !platform.isSameElement(focused.get(), commandLine.get())) {
+    throw LaunchError(std::string(sentences::kConsoleLostFocus));
+  }
+}
+
 }  // namespace
 
-void submitCommand(Platform& platform, Borrowed<Element> consoleWindow, Borrowed<RunningApp> runningResolve) {
+void submitCommand(Platform& platform, Borrowed<Element> application, Borrowed<Element> consoleWindow,
+                   Borrowed<RunningApp> runningResolve) {
   // Read anew: the window may have changed since it was found. The borrowed
   // text areas live as long as this list.
   const ElementList windowChildren = children(platform, consoleWindow);
@@ -71,6 +85,7 @@ void submitCommand(Platform& platform, Borrowed<Element> consoleWindow, Borrowed
       platform.setAttributeText(commandLine.get(), "AXValue", command) != kSuccess) {
     throw LaunchError(std::string(sentences::kCouldNotFocus));
   }
+  confirmReturnTarget(platform, application, commandLine);
   pressReturn(platform, runningResolve);
   pause(platform, kPauseAfterReturn);
 }

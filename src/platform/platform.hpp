@@ -90,6 +90,9 @@ class Platform {
   // +1 reference; never null.
   virtual RawRef createApplicationElement(ProcessId pid) = 0;
   virtual RawAttributeRead copyAttributeValue(RawRef element, std::string_view name) = 0;
+  // Whether two element references name the same element of the interface (two
+  // reads of one element may give two different references).
+  virtual bool isSameElement(RawRef element, RawRef other) = 0;
   virtual ResultCode performAction(RawRef element, std::string_view action) = 0;
   // Sets a Boolean attribute to the platform's true.
   virtual ResultCode setAttributeTrue(RawRef element, std::string_view name) = 0;

@@ -99,6 +99,9 @@ class TracingPlatform final : public platform::Platform {
     return traced(joined("read ", name), [&] { return inner_.copyAttributeValue(element, name); },
                   [this](const platform::RawAttributeRead& read) { return describe(read); });
   }
+  bool isSameElement(platform::RawRef element, platform::RawRef other) override {
+    return inner_.isSameElement(element, other);  // no call of the desktop's
+  }
   ResultCode performAction(platform::RawRef element, std::string_view action) override {
     return traced(joined("perform ", action), [&] { return inner_.performAction(element, action); }, code);
   }

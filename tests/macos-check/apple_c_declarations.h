@@ -48,6 +48,7 @@ extern const CFBooleanRef kCFBooleanTrue;
 
 CFTypeRef CFRetain(CFTypeRef cf);
 void CFRelease(CFTypeRef cf);
+Boolean CFEqual(CFTypeRef cf1, CFTypeRef cf2);
 CFTypeID CFGetTypeID(CFTypeRef cf);
 
 CFTypeID CFStringGetTypeID(void);

@@ -3,6 +3,7 @@
 // Result codes are Apple's AXError values; the desktop says which one each
 // read, write or action answers.
 
+#include <functional>
 #include <limits>
 
 #include "apple_model.hpp"
@@ -27,6 +28,16 @@ constexpr UInt32 kSizeType = 2;
 @implementation TelmonAXUIElement
 - (CFTypeID)telmonTypeID {
   return kAXUIElementTypeID;
+}
+// As the service's elements: two references to one element of one process
+// are equal (CFEqual), though each read makes a new one.
+- (BOOL)isEqual:(id)other {
+  if (![other isKindOfClass:[TelmonAXUIElement class]]) return NO;
+  const std::string* otherNode = ((TelmonAXUIElement*)other)->_node;
+  return _node != nullptr && otherNode != nullptr && *_node == *otherNode;
+}
+- (NSUInteger)hash {
+  return _node == nullptr ? 0 : std::hash<std::string>{}(*_node);
 }
 - (void)dealloc {
   delete _node;

@@ -172,6 +172,10 @@ CFTypeRef CFRetain(CFTypeRef cf) {
 
 void CFRelease(CFTypeRef cf) { [asObject(cf, "CFRelease") release]; }
 
+Boolean CFEqual(CFTypeRef cf1, CFTypeRef cf2) {
+  return [asObject(cf1, "CFEqual") isEqual:asObject(cf2, "CFEqual")] ? 1 : 0;
+}
+
 CFTypeID CFGetTypeID(CFTypeRef cf) {
   id object = asObject(cf, "CFGetTypeID");
   if ([object isKindOfClass:[NSString class]]) return kStringTypeID;

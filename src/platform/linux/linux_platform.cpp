@@ -191,6 +191,14 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
   return makeElement(ElementContent{{}, pid, Place::Application, {}, std::nullopt, std::nullopt}, std::nullopt);
 }
 
+// An object on the bus is named by its connection and path; an element of an
+// application that has gone names nothing.
+bool LinuxPlatform::isSameElement(RawRef raw, RawRef otherRaw) {
+  const ElementContent* element = store_.get<ElementContent>(raw);
+  const ElementContent* other = store_.get<ElementContent>(otherRaw);
+  return element != nullptr && other != nullptr && element->accessible && element->accessible == other->accessible;
+}
+
 RawAttributeRead LinuxPlatform::copyAttributeValue(RawRef raw, std::string_view name) {
   ElementContent* element = store_.get<ElementContent>(raw);
   if (element == nullptr) return failed(kIllegalArgument);

@@ -169,6 +169,9 @@ class MacosPlatform final : public Platform {
     return {code, out};
   }
 
+  // Two reads of one element give two AXUIElementRefs; CFEqual compares what they name.
+  bool isSameElement(RawRef element, RawRef other) override { return CFEqual(element, other); }
+
   ResultCode performAction(RawRef element, std::string_view action) override {
     const CFHandle actionName = makeString(action);
     return AXUIElementPerformAction(cfCast<AXUIElementRef>(element), actionName.as<CFStringRef>());

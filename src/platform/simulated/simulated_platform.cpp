@@ -118,6 +118,8 @@ platform::RawAttributeRead SimulatedPlatform::copyAttributeValue(RawRef element,
   return {read.code, read.value ? makeValue(*read.value) : nullptr};
 }
 
+bool SimulatedPlatform::isSameElement(RawRef element, RawRef other) { return nodeOf(element) == nodeOf(other); }
+
 ResultCode SimulatedPlatform::performAction(RawRef element, std::string_view action) {
   return simulation_.performAction(nodeOf(element), action);
 }

@@ -46,6 +46,7 @@ class SimulatedPlatform : public platform::Platform {
   bool isProcessTrusted() override;
   platform::RawRef createApplicationElement(ProcessId pid) override;
   platform::RawAttributeRead copyAttributeValue(platform::RawRef element, std::string_view name) override;
+  bool isSameElement(platform::RawRef element, platform::RawRef other) override;
   ResultCode performAction(platform::RawRef element, std::string_view action) override;
   ResultCode setAttributeTrue(platform::RawRef element, std::string_view name) override;
   ResultCode setAttributeText(platform::RawRef element, std::string_view name, std::string_view text) override;

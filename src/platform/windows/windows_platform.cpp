@@ -232,6 +232,16 @@ RawRef WindowsPlatform::createApplicationElement(ProcessId pid) {
   return store_.make(ApplicationContent{pid, std::nullopt});
 }
 
+// UI Automation hands out a new element object at every read; CompareElements
+// compares the runtime identifiers they stand for.
+bool WindowsPlatform::isSameElement(RawRef raw, RawRef otherRaw) {
+  const ElementContent* element = store_.get<ElementContent>(raw);
+  const ElementContent* other = store_.get<ElementContent>(otherRaw);
+  if (element == nullptr || other == nullptr) return false;
+  BOOL same = FALSE;
+  return SUCCEEDED(automation_->CompareElements(element->element.get(), other->element.get(), &same)) && same;
+}
+
 RawAttributeRead WindowsPlatform::copyAttributeValue(RawRef raw, std::string_view name) {
   if (ApplicationContent* application = store_.get<ApplicationContent>(raw)) {
     if (name == "AXWindows" || name == "AXChildren") return readWindows(*application);

@@ -60,6 +60,7 @@ class WindowsPlatform final : public Platform {
   bool isProcessTrusted() override;
   RawRef createApplicationElement(ProcessId pid) override;
   RawAttributeRead copyAttributeValue(RawRef element, std::string_view name) override;
+  bool isSameElement(RawRef element, RawRef other) override;
   ResultCode performAction(RawRef element, std::string_view action) override;
   ResultCode setAttributeTrue(RawRef element, std::string_view name) override;
   ResultCode setAttributeText(RawRef element, std::string_view name, std::string_view text) override;
