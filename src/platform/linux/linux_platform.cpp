@@ -32,7 +32,10 @@
 //                          then read back (the two calls sent together: one
 //                          connection keeps them in order)
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
-//                          focus is in the process's own window; refused otherwise
+//                          focus is in the process's own window; refused otherwise, and
+//                          when the process has no X window and was started for
+//                          Wayland (Qt's backend chosen by its environment), the launch
+//                          ends with the sentence for a Wayland program (DesktopFailure)
 //   home, file exists      HOME, else the password database; stat
 //   pause                  sleeping until the whole interval has passed
 //
@@ -65,6 +68,7 @@
 #include "platform/linux/role_mapping.hpp"
 #include "platform/linux/sway_ipc.hpp"
 #include "platform/linux/user_files.hpp"
+#include "platform/linux/wayland_program.hpp"
 #include "platform/linux/x11_windows.hpp"
 
 namespace telmon::platform::linux_desktop {
@@ -532,7 +536,19 @@ ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
   const XDisplay* x = display();
   if (x == nullptr) return kFailure;
   lastKeyRoute_ = deliverKey(*x, launcherFocusedWindow_, pid, key->keycode, key->down);
-  return *lastKeyRoute_ == KeyRoute::Refused ? kFailure : kSuccess;
+  if (*lastKeyRoute_ != KeyRoute::Refused) return kSuccess;
+  if (runsAsWaylandProgram(*x, pid)) throw DesktopFailure(std::string(kResolveIsWaylandProgram));
+  return kFailure;
+}
+
+bool LinuxPlatform::runsAsWaylandProgram(const XDisplay& x, ProcessId pid) {
+  // Its windows are on the bus (the launch reached its Console), none is in X,
+  // and Qt was started to try Wayland first: it drew them on the compositor.
+  // A Qt program on X names its process on every window (_NET_WM_PID).
+  const std::vector<ClientWindow> windows = clientWindows(x);
+  const bool anyXWindow =
+      std::ranges::any_of(windows, [pid](const ClientWindow& window) { return window.pid == pid; });
+  return !anyXWindow && qtTriesWaylandFirst(qtPlatformEnvironmentOf(options_.procRoot, pid));
 }
 
 // ---- Files and time
