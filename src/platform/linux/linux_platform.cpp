@@ -32,10 +32,7 @@
 //                          then read back (the two calls sent together: one
 //                          connection keeps them in order)
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
-//                          focus is in the process's own window; refused otherwise, and
-//                          when the process has no X window and was started for
-//                          Wayland (Qt's backend chosen by its environment), the launch
-//                          ends with the sentence for a Wayland program (DesktopFailure)
+//                          focus is in the process's own window; refused otherwise
 //   home, file exists      HOME, else the password database; stat
 //   pause                  sleeping until the whole interval has passed
 //
@@ -43,6 +40,8 @@
 // published the bus to no X program, the launcher publishes it on the X root
 // window as the bus launcher does on X11, and says so), and Resolve not answering within the
 // messaging timeout, and a desktop that does not make a window active when asked,
+// and Return refused to a Resolve that draws on Wayland itself (no X window, and Qt
+// started to try its Wayland backend first),
 // end the launch with their own sentences (DesktopFailure).
 
 #include "platform/linux/linux_platform.hpp"
