@@ -78,6 +78,8 @@ step_niced "$root/scripts/fuzz.sh"
 step_niced "$root/scripts/fuzz-scenario.sh"
 # The AT-SPI answers the Linux desktop reads, fuzzed on their own: a fixed number of messages.
 step_niced "$root/scripts/fuzz-atspi-answers.sh"
+# Other processes' environments the Linux desktop reads, fuzzed on their own.
+step_niced "$root/scripts/fuzz-process-environment.sh"
 # The Windows launcher, cross-built with MinGW, under Wine: compared with the
 # Linux launcher built above on the examples, its tests, the Win32 side.
 waited=$SECONDS
