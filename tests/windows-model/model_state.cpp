@@ -1,6 +1,7 @@
 // The launch in progress, the model's objects and window handles, and what
 // the model checks when a launch ends.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +24,8 @@ struct Launch {
   std::vector<ModelObject*> objects;  // every object made, released ones too, until finish()
   std::vector<WindowTarget> windows;  // handle = kFirstHandle + 4 * index
   std::string focused;
+  std::string foregroundApplication;
+  std::vector<std::string> runtimeNodes;  // runtime number = index + 1
   std::vector<std::string> returnReceivers;
   int expandCollapseStateReads = 0;
 };
@@ -124,6 +127,18 @@ const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle)
 
 std::string& focusedNode() { return launch().focused; }
 
+std::string& foregroundApplication() { return launch().foregroundApplication; }
+
+std::string focusedNodeOf(const std::string&) { return launch().focused; }
+
+int runtimeNumberOf(const std::string& node) {
+  std::vector<std::string>& nodes = launch().runtimeNodes;
+  const auto found = std::find(nodes.begin(), nodes.end(), node);
+  if (found != nodes.end()) return static_cast<int>(found - nodes.begin()) + 1;
+  nodes.push_back(node);
+  return static_cast<int>(nodes.size());
+}
+
 std::vector<std::string>& returnReceivers() { return launch().returnReceivers; }
 
 int& expandCollapseStateReads() { return launch().expandCollapseStateReads; }
@@ -144,6 +159,14 @@ bool holds(const std::string& node, const std::string& wanted) {
     if (found != nodes.end()) pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
   }
   return false;
+}
+
+platform::ProcessId pidOfApplication(const std::string& application) {
+  for (const simulated::RunningApplication& app : simulation().desktop().runningApplications) {
+    if (app.element && *app.element == application) return app.pid;
+  }
+  if (application.starts_with("pid:")) return static_cast<platform::ProcessId>(std::stoll(application.substr(4)));
+  return 0;
 }
 
 std::string applicationNodeOf(platform::ProcessId pid) {

@@ -10,6 +10,10 @@
 //                          anything but elements (EnumWindows cannot fail so)
 //   bringForward(main)     open-url <url>, and Windows lets it forward
 //   bringForward(window)   perform <node> AXRaise; forward when that succeeds
+//   foregroundWindow       nothing: the process in front (foregroundApplication: the one last
+//                          brought forward or focused in); its window holding its focused element
+//                          disabled while another shown window of it is modal (uia_facts::kModal),
+//                          as Qt disables the windows a modal one blocks
 //   pressReturn(pid)       post-key-event 36 down, then (once delivered) 36 up, to pid; the
 //                          window it is given must be the focused control's (else abort).
 //                          A delivered Return reaches the focused control, or, while a menu
@@ -17,6 +21,7 @@
 //   comeToFront, showAlert activate ignoring other apps, alert
 //   roamingAppDataFolder   home-directory; fileExists: file-exists; pumpMessagesFor: pause
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -53,6 +58,33 @@ std::optional<std::string> openQtMenu() {
     if (text != nullptr && *text == "QMenu") return name;
   }
   return std::nullopt;
+}
+
+const simulated::Node* nodeNamed(const std::string& node) {
+  const auto& nodes = simulation().desktop().nodes;
+  const auto found = nodes.find(node);
+  return found == nodes.end() ? nullptr : &found->second;
+}
+
+bool storedFlag(const std::string& node, std::string_view attribute) {
+  const simulated::Node* found = nodeNamed(node);
+  if (found == nullptr) return false;
+  const auto stored = found->attributes.find(std::string(attribute));
+  if (stored == found->attributes.end() || !stored->second.value) return false;
+  const auto* flag = std::get_if<bool>(&stored->second.value->content);
+  return flag != nullptr && *flag;
+}
+
+// The shown top-level windows of `application`, in its list's order.
+std::vector<std::string> shownWindowsOf(const std::string& application) {
+  std::vector<std::string> shown;
+  const simulated::Node* node = nodeNamed(application);
+  if (node == nullptr) return shown;
+  for (const std::string& window : node->windows) {
+    const simulated::Node* windowNode = nodeNamed(window);
+    if (windowNode != nullptr && !windowNode->hidden) shown.push_back(window);
+  }
+  return shown;
 }
 
 class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
@@ -93,14 +125,34 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
     return handles;
   }
 
-  bool bringForward(WindowHandle window, platform::ProcessId) override {
+  bool bringForward(WindowHandle window, platform::ProcessId owner) override {
     const WindowTarget* target = windowTarget(window);
     if (target == nullptr) return false;
     if (target->mainWindow) {
       simulation().openUrl(target->bundleUrl);
+      foregroundApplication() = applicationNodeOf(owner);
       return true;
     }
-    return simulation().performAction(target->node, "AXRaise") == platform::kSuccess;
+    const bool forward = simulation().performAction(target->node, "AXRaise") == platform::kSuccess;
+    if (forward) foregroundApplication() = applicationNodeOf(owner);
+    return forward;
+  }
+
+  // Every window of the process in front but a shown modal one is disabled
+  // while that is shown. In front: the window holding the process's focused
+  // element (a modal window holding it takes input).
+  platform::windows_desktop::ForegroundWindow foregroundWindow() override {
+    const std::string application = foregroundApplication();
+    if (application.empty()) return {};
+    const std::vector<std::string> shown = shownWindowsOf(application);
+    const std::string focused = focusedNodeOf(application);
+    const auto front = std::find_if(shown.begin(), shown.end(),
+                                    [&focused](const std::string& window) { return holds(window, focused); });
+    bool enabled = true;
+    for (auto window = shown.begin(); window != shown.end(); ++window) {
+      if (window != front && storedFlag(*window, uia_facts::kModal)) enabled = false;
+    }
+    return {pidOfApplication(application), enabled};
   }
 
   platform::ResultCode pressReturn(platform::ProcessId owner, WindowHandle focused) override {

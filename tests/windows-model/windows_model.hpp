@@ -81,6 +81,16 @@ bool holds(const std::string& node, const std::string& wanted);
 std::string applicationNodeOf(platform::ProcessId pid);
 // The node that has the keyboard focus ("" for none).
 std::string& focusedNode();
+// The application element of the process in front: the one whose window was
+// last brought forward or had an element focused ("" before any).
+std::string& foregroundApplication();
+// The node that holds the keyboard focus in `application` ("" for none),
+// without a journal line.
+std::string focusedNodeOf(const std::string& application);
+// The pid of the process whose application element is `application` (0 for none).
+platform::ProcessId pidOfApplication(const std::string& application);
+// The number the model's runtime identifiers give `node`, the same for the whole launch.
+int runtimeNumberOf(const std::string& node);
 // What the launch's Outcome reports, as the model's parts record it.
 std::vector<std::string>& returnReceivers();
 int& expandCollapseStateReads();

@@ -44,6 +44,15 @@ class SystemWin32Desktop final : public Win32Desktop {
     return handles;
   }
 
+  // GetForegroundWindow, GetWindowThreadProcessId and IsWindowEnabled (the
+  // window's WS_DISABLED style, which Qt sets on a window a modal window
+  // blocks): answered by Windows, nothing is asked of the program.
+  ForegroundWindow foregroundWindow() override {
+    HWND window = ::GetForegroundWindow();
+    if (window == nullptr) return {};
+    return {static_cast<ProcessId>(processOfWindow(window)), ::IsWindowEnabled(window) != FALSE};
+  }
+
   bool bringForward(WindowHandle window, ProcessId owner) override {
     return owner > 0 && bringToForeground(windowOf(window), static_cast<DWORD>(owner));
   }
