@@ -25,6 +25,7 @@ struct Launch {
   std::vector<WindowTarget> windows;  // handle = kFirstHandle + 4 * index
   std::string focused;
   std::string foregroundApplication;
+  platform::ProcessId foregroundPid = 0;
   std::vector<std::string> runtimeNodes;  // runtime number = index + 1
   std::vector<std::string> returnReceivers;
   int expandCollapseStateReads = 0;
@@ -110,7 +111,10 @@ platform::windows_desktop::WindowHandle handleFor(WindowTarget target) {
     WindowTarget& known = windows[index];
     if (known.mainWindow == target.mainWindow && known.node == target.node && known.record == target.record) {
       // A window first met by its handle, listed later as a process's.
-      if (!target.application.empty()) known.application = std::move(target.application);
+      if (!target.application.empty()) {
+        known.application = std::move(target.application);
+        known.pid = target.pid;
+      }
       return kFirstHandle + 4 * index;
     }
   }
@@ -128,6 +132,8 @@ const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle)
 std::string& focusedNode() { return launch().focused; }
 
 std::string& foregroundApplication() { return launch().foregroundApplication; }
+
+platform::ProcessId& foregroundPid() { return launch().foregroundPid; }
 
 std::string focusedNodeOf(const std::string&) { return launch().focused; }
 
@@ -159,14 +165,6 @@ bool holds(const std::string& node, const std::string& wanted) {
     if (found != nodes.end()) pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
   }
   return false;
-}
-
-platform::ProcessId pidOfApplication(const std::string& application) {
-  for (const simulated::RunningApplication& app : simulation().desktop().runningApplications) {
-    if (app.element && *app.element == application) return app.pid;
-  }
-  if (application.starts_with("pid:")) return static_cast<platform::ProcessId>(std::stoll(application.substr(4)));
-  return 0;
 }
 
 std::string applicationNodeOf(platform::ProcessId pid) {

@@ -21,13 +21,17 @@
 //                                               triggers its action, opens nothing):
 //                                               perform <node> Invoke
 //   SetFocus                                    set <node> AXFocused true
+//   GetFocusedElementBuildCache                 read <application> AXFocusedUIElement (the
+//                                               process in front: foregroundApplication)
+//   CompareElements, CompareRuntimeIds          nothing (by node; by the arrays' integers)
 //
 // What the scenario's reads do not describe, the model answers from the
 // desktop without a journal line: the cached properties that come with a list
 // of children (ControlType, Name, ClassName), the class name, pattern
 // availability, IsReadOnly, HasKeyboardFocus (the element whose SetFocus
 // succeeded last), ExpandCollapseState (counted: expandCollapseStateReads),
-// the native window handle (top-level windows only, as with Qt's widgets),
+// the cached ProcessId and RuntimeId, the native window handle (top-level
+// windows only, as with Qt's widgets),
 // which window a Return reaches (win32_model.cpp). A node Qt's UI Automation
 // bridge shows (a projection of Resolve's Qt interface) carries these facts
 // (uia_facts.hpp) and answers as Qt's bridge does (qtbase,
@@ -368,9 +372,10 @@ class CacheRequest final : public ComObject<UnmodelledIUIAutomationCacheRequest,
 
 class Element;
 // `application`: a top-level window's, its process's application element;
-// `process`: the application element of the process the element belongs to.
+// `process` and `pid`: the application element and pid of the process the
+// element belongs to.
 Element* newElement(std::string node, std::optional<std::set<PROPERTYID>> cached = std::nullopt,
-                    std::string application = {}, std::string process = {});
+                    std::string application = {}, std::string process = {}, platform::ProcessId pid = 0);
 
 class ElementArray final : public ComObject<UnmodelledIUIAutomationElementArray, IUIAutomationElementArray> {
  public:
@@ -524,13 +529,14 @@ class ExpandCollapsePattern final
 class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutomationElement> {
  public:
   Element(std::string node, bool root, std::optional<std::set<PROPERTYID>> cached, std::string application,
-          std::string process)
+          std::string process, platform::ProcessId pid)
       : ComObject(root ? std::string("IUIAutomationElement (the desktop)") : "IUIAutomationElement " + node),
         node_(std::move(node)),
         root_(root),
         cached_(std::move(cached)),
         application_(std::move(application)),
-        process_(process.empty() ? application_ : std::move(process)) {}
+        process_(process.empty() ? application_ : std::move(process)),
+        pid_(pid) {}
 
   [[nodiscard]] const std::string& node() const { return node_; }
   [[nodiscard]] bool isRoot() const { return root_; }
@@ -585,7 +591,7 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
       under = under && menuBarNode != nullptr && !menuBarNode->hidden;
     }
     // Nothing that matches: S_OK and null.
-    if (under) *found = newElement(menuBar->node, std::nullopt, {}, process_);
+    if (under) *found = newElement(menuBar->node, std::nullopt, {}, process_, pid_);
     return S_OK;
   }
 
@@ -647,13 +653,13 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     return *retVal != nullptr ? S_OK : E_OUTOFMEMORY;
   }
 
-  // The process: its application element's pid (UI Automation knows it from
+  // The process of the window it was found in (UI Automation knows it from
   // the element's window, Qt answers GetCurrentProcessId()).
   HRESULT STDMETHODCALLTYPE get_CachedProcessId(int* retVal) override {
     mustBeAlive("get_CachedProcessId");
     if (retVal == nullptr) return E_POINTER;
     mustBeCached(UIA_ProcessIdPropertyId, "get_CachedProcessId");
-    *retVal = static_cast<int>(pidOfApplication(process_));
+    *retVal = static_cast<int>(pid_);
     return S_OK;
   }
 
@@ -742,7 +748,10 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     if (code == platform::kSuccess) {
       focusedNode() = node_;
       // Qt activates the window of the widget it focuses.
-      if (!process_.empty()) foregroundApplication() = process_;
+      if (!process_.empty()) {
+        foregroundApplication() = process_;
+        foregroundPid() = pid_;
+      }
     }
     return hresultOf(code);
   }
@@ -782,7 +791,7 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     std::vector<IUIAutomationElement*> elements;
     for (std::string& node : nodesOf(read)) {
       elements.push_back(
-          newElement(std::move(node), cached != nullptr ? std::optional(*cached) : std::nullopt, {}, process_));
+          newElement(std::move(node), cached != nullptr ? std::optional(*cached) : std::nullopt, {}, process_, pid_));
     }
     *found = new ElementArray(std::move(elements));
     return S_OK;
@@ -803,11 +812,12 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
   std::optional<std::set<PROPERTYID>> cached_;
   std::string application_;  // a top-level window's: its process's application element
   std::string process_;      // its process's application element ("" for the desktop)
+  platform::ProcessId pid_;  // and its pid
 };
 
 Element* newElement(std::string node, std::optional<std::set<PROPERTYID>> cached, std::string application,
-                    std::string process) {
-  return new Element(std::move(node), false, std::move(cached), std::move(application), std::move(process));
+                    std::string process, platform::ProcessId pid) {
+  return new Element(std::move(node), false, std::move(cached), std::move(application), std::move(process), pid);
 }
 
 class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation> {
@@ -817,7 +827,7 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
   HRESULT STDMETHODCALLTYPE GetRootElement(IUIAutomationElement** root) override {
     mustBeAlive("GetRootElement");
     if (root == nullptr) return E_POINTER;
-    *root = new Element("", true, std::nullopt, {}, {});
+    *root = new Element("", true, std::nullopt, {}, {}, 0);
     return S_OK;
   }
 
@@ -831,7 +841,7 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
     if (target == nullptr || target->mainWindow || target->application.empty()) {
       contractBroken("IUIAutomation::ElementFromHandle of a handle that is no window of a process's list");
     }
-    *element = newElement(target->node, std::nullopt, target->application);
+    *element = newElement(target->node, std::nullopt, target->application, {}, target->pid);
     return S_OK;
   }
 
@@ -881,7 +891,7 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
     const auto* focused = read.value ? std::get_if<simulated::ElementId>(&read.value->content) : nullptr;
     // A focus that is no element: nothing UI Automation could answer.
     if (focused == nullptr) return E_FAIL;
-    *element = newElement(focused->node, request->properties(), {}, application);
+    *element = newElement(focused->node, request->properties(), {}, application, foregroundPid());
     return S_OK;
   }
 

@@ -121,7 +121,7 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
       if (element == nullptr) return handles;
       nodes.push_back(element->node);
     }
-    for (std::string& node : nodes) handles.push_back(handleFor(WindowTarget{std::move(node), 0, {}, false, application}));
+    for (std::string& node : nodes) handles.push_back(handleFor(WindowTarget{std::move(node), 0, {}, false, application, pid}));
     return handles;
   }
 
@@ -131,10 +131,14 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
     if (target->mainWindow) {
       simulation().openUrl(target->bundleUrl);
       foregroundApplication() = applicationNodeOf(owner);
+      foregroundPid() = owner;
       return true;
     }
     const bool forward = simulation().performAction(target->node, "AXRaise") == platform::kSuccess;
-    if (forward) foregroundApplication() = applicationNodeOf(owner);
+    if (forward) {
+      foregroundApplication() = applicationNodeOf(owner);
+      foregroundPid() = owner;
+    }
     return forward;
   }
 
@@ -152,7 +156,7 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
     for (auto window = shown.begin(); window != shown.end(); ++window) {
       if (window != front && storedFlag(*window, uia_facts::kModal)) enabled = false;
     }
-    return {pidOfApplication(application), enabled};
+    return {foregroundPid(), enabled};
   }
 
   platform::ResultCode pressReturn(platform::ProcessId owner, WindowHandle focused) override {

@@ -70,6 +70,7 @@ struct WindowTarget {
   std::string bundleUrl;       // whose opening the scenario describes by this URL
   bool mainWindow = false;
   std::string application;     // a window of a process's list: its application element's node
+  platform::ProcessId pid = 0; // and that process
 };
 platform::windows_desktop::WindowHandle handleFor(WindowTarget target);
 const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle);
@@ -81,14 +82,14 @@ bool holds(const std::string& node, const std::string& wanted);
 std::string applicationNodeOf(platform::ProcessId pid);
 // The node that has the keyboard focus ("" for none).
 std::string& focusedNode();
-// The application element of the process in front: the one whose window was
-// last brought forward or had an element focused ("" before any).
+// The process in front, its application element and pid: the one whose
+// window was last brought forward or had an element focused ("" and 0 before
+// any).
 std::string& foregroundApplication();
+platform::ProcessId& foregroundPid();
 // The node that holds the keyboard focus in `application` ("" for none),
 // without a journal line.
 std::string focusedNodeOf(const std::string& application);
-// The pid of the process whose application element is `application` (0 for none).
-platform::ProcessId pidOfApplication(const std::string& application);
 // The number the model's runtime identifiers give `node`, the same for the whole launch.
 int runtimeNumberOf(const std::string& node);
 // What the launch's Outcome reports, as the model's parts record it.
