@@ -253,6 +253,25 @@ TEST_F(Win32EndToEnd, BringsResolveForwardAndOnlyByItsOwnWindow) {
   EXPECT_EQ(::GetForegroundWindow(), resolve_->main);
 }
 
+// The foreground window's process, and whether it takes input: a window that
+// is disabled (Qt disables each window a modal one blocks) takes none.
+TEST_F(Win32EndToEnd, ToldWhoseWindowIsInFrontAndWhetherItTakesInput) {
+  bringToFront(decoy_->main, *decoy_);
+  ForegroundWindow front = desktop_->foregroundWindow();
+  EXPECT_EQ(front.pid, decoy_->pid());
+  EXPECT_TRUE(front.enabled);
+  bringToFront(resolve_->console, *resolve_);
+  front = desktop_->foregroundWindow();
+  EXPECT_EQ(front.pid, resolve_->pid());
+  EXPECT_TRUE(front.enabled);
+  ::EnableWindow(resolve_->console, FALSE);
+  const ForegroundWindow blocked = desktop_->foregroundWindow();
+  ::EnableWindow(resolve_->console, TRUE);
+  EXPECT_EQ(blocked.pid, resolve_->pid());
+  EXPECT_FALSE(blocked.enabled);
+  EXPECT_TRUE(desktop_->foregroundWindow().enabled);
+}
+
 TEST_F(Win32EndToEnd, MinimisedResolveIsRestoredAsItComesForward) {
   bringToFront(decoy_->main, *decoy_);
   ::ShowWindowAsync(resolve_->main, SW_MINIMIZE);
