@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "model_com.hpp"
@@ -135,7 +136,15 @@ std::string& foregroundApplication() { return launch().foregroundApplication; }
 
 platform::ProcessId& foregroundPid() { return launch().foregroundPid; }
 
-std::string focusedNodeOf(const std::string&) { return launch().focused; }
+// Asked of a copy of the simulation, so that the journal, the reads counted
+// and the reactions a read may start stay as they are.
+std::string focusedNodeOf(const std::string& application) {
+  simulated::DesktopSimulation copy = simulation();
+  const simulated::ProgrammedRead read = copy.readAttribute(application, "AXFocusedUIElement");
+  const auto* focused =
+      read.code == platform::kSuccess && read.value ? std::get_if<simulated::ElementId>(&read.value->content) : nullptr;
+  return focused != nullptr ? focused->node : std::string();
+}
 
 int runtimeNumberOf(const std::string& node) {
   std::vector<std::string>& nodes = launch().runtimeNodes;

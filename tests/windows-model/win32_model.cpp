@@ -150,8 +150,12 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
     if (application.empty()) return {};
     const std::vector<std::string> shown = shownWindowsOf(application);
     const std::string focused = focusedNodeOf(application);
-    const auto front = std::find_if(shown.begin(), shown.end(),
-                                    [&focused](const std::string& window) { return holds(window, focused); });
+    // The innermost window holding it: an owned window is under its owner in
+    // UI Automation's tree, but a window of its own in Win32's.
+    auto front = shown.end();
+    for (auto window = shown.begin(); window != shown.end(); ++window) {
+      if (holds(*window, focused) && (front == shown.end() || holds(*front, *window))) front = window;
+    }
     bool enabled = true;
     for (auto window = shown.begin(); window != shown.end(); ++window) {
       if (window != front && storedFlag(*window, uia_facts::kModal)) enabled = false;
@@ -168,7 +172,10 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
     }
     const platform::ResultCode down = simulation().postKeyEvent(owner, kReturn, true);
     if (down != platform::kSuccess) return down;
-    returnReceivers().push_back(openQtMenu().value_or(focusedNode()));
+    // The focus may have moved since it was given (a reaction).
+    std::string receiver = focusedNodeOf(applicationNodeOf(owner));
+    if (receiver.empty()) receiver = focusedNode();
+    returnReceivers().push_back(openQtMenu().value_or(receiver));
     return simulation().postKeyEvent(owner, kReturn, false);
   }
 

@@ -87,8 +87,8 @@ std::string& focusedNode();
 // any).
 std::string& foregroundApplication();
 platform::ProcessId& foregroundPid();
-// The node that holds the keyboard focus in `application` ("" for none),
-// without a journal line.
+// The node that holds the keyboard focus in `application`, as a read of its
+// focused element would answer now ("" for none), without a journal line.
 std::string focusedNodeOf(const std::string& application);
 // The number the model's runtime identifiers give `node`, the same for the whole launch.
 int runtimeNumberOf(const std::string& node);
