@@ -884,6 +884,11 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
     *element = nullptr;
     const auto* request = dynamic_cast<const CacheRequest*>(cacheRequest);
     if (request == nullptr) return E_INVALIDARG;
+    if (modelOptions().otherProgramFocused) {
+      const std::string other = "pid:" + std::to_string(kOtherProgram);
+      *element = newElement(other + "/editor", request->properties(), {}, other, kOtherProgram);
+      return S_OK;
+    }
     const std::string application = foregroundApplication();
     if (application.empty()) contractBroken("IUIAutomation::GetFocusedElementBuildCache before any process was in front");
     const simulated::ProgrammedRead read = simulation().readAttribute(application, "AXFocusedUIElement");

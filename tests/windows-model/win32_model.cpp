@@ -146,6 +146,7 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
   // while that is shown. In front: the window holding the process's focused
   // element (a modal window holding it takes input).
   platform::windows_desktop::ForegroundWindow foregroundWindow() override {
+    if (modelOptions().otherProgramInFront) return {kOtherProgram, true};
     const std::string application = foregroundApplication();
     if (application.empty()) return {};
     const std::vector<std::string> shown = shownWindowsOf(application);

@@ -25,13 +25,20 @@ namespace telmon::windows_model {
 // What no scenario describes, for the model's own tests: Windows keeping the
 // keyboard focus from the element SetFocus was called on (the foreground
 // lock), values that are read-only, a user without a roaming folder, a
-// Resolve that stops answering.
+// Resolve that stops answering, another program in front when Return is due.
 struct ModelOptions {
   bool focusWithheld = false;
   bool readOnlyValues = false;
   bool noRoamingFolder = false;
   bool namesTimeOut = false;  // get_CurrentName answers UIA_E_TIMEOUT
+  // GetFocusedElement answers an element of another program (kOtherProgram).
+  bool otherProgramFocused = false;
+  // The foreground window is another program's (with the one above: that
+  // program came in front; alone: it did between the two reads).
+  bool otherProgramInFront = false;
 };
+// The pid of the program of those options.
+inline constexpr platform::ProcessId kOtherProgram = 9999;
 
 void begin(simulated::Desktop windowsDesktop, ModelOptions options = {});
 const ModelOptions& modelOptions();

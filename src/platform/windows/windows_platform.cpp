@@ -142,6 +142,16 @@ std::optional<std::string> canonicalIdentifier(const std::wstring& executable) {
   return toUtf8(executable);
 }
 
+// A cache request for `properties`; none when UI Automation refused one.
+ComPtr<IUIAutomationCacheRequest> cacheRequestFor(IUIAutomation& automation, std::initializer_list<PROPERTYID> properties) {
+  ComPtr<IUIAutomationCacheRequest> request;
+  if (FAILED(automation.CreateCacheRequest(request.put())) || !request) return {};
+  for (PROPERTYID property : properties) {
+    if (FAILED(request->AddProperty(property))) return {};
+  }
+  return request;
+}
+
 }  // namespace
 
 HRESULT createSystemAutomation(IUIAutomation** automation) {
@@ -195,20 +205,6 @@ bool WindowsPlatform::isProcessTrusted() {
   }
   return automation_ && controlView_ && childCache_ && focusCache_;
 }
-
-namespace {
-
-// A cache request for `properties`; none when UI Automation refused one.
-ComPtr<IUIAutomationCacheRequest> cacheRequestFor(IUIAutomation& automation, std::initializer_list<PROPERTYID> properties) {
-  ComPtr<IUIAutomationCacheRequest> request;
-  if (FAILED(automation.CreateCacheRequest(request.put())) || !request) return {};
-  for (PROPERTYID property : properties) {
-    if (FAILED(request->AddProperty(property))) return {};
-  }
-  return request;
-}
-
-}  // namespace
 
 // What a window's children are read with: each child's control type, name,
 // class name and runtime identifier come with the list (a cache request's
