@@ -272,6 +272,25 @@ TEST_F(Win32EndToEnd, ToldWhoseWindowIsInFrontAndWhetherItTakesInput) {
   EXPECT_TRUE(desktop_->foregroundWindow().enabled);
 }
 
+// A popup window of Qt's (a menu's, by its window class) counts while it is
+// shown, and only for its own process.
+TEST_F(Win32EndToEnd, ToldWhenAPopupWindowOfQtsIsShown) {
+  HWND popup = nullptr;
+  while ((popup = ::FindWindowExW(nullptr, popup, L"Qt5QWindowPopupDropShadowSaveBits", nullptr)) != nullptr &&
+         processOfWindow(popup) != resolve_->process->pid()) {
+  }
+  ASSERT_NE(popup, nullptr) << "the stand-in's popup window";
+  EXPECT_FALSE(desktop_->qtPopupShown(resolve_->pid())) << "hidden";
+  ::ShowWindow(popup, SW_SHOWNOACTIVATE);
+  const bool shown = desktop_->qtPopupShown(resolve_->pid());
+  const bool decoys = desktop_->qtPopupShown(decoy_->pid());
+  ::ShowWindow(popup, SW_HIDE);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(decoys);
+  EXPECT_FALSE(desktop_->qtPopupShown(resolve_->pid())) << "hidden again";
+  EXPECT_FALSE(desktop_->qtPopupShown(0));
+}
+
 TEST_F(Win32EndToEnd, MinimisedResolveIsRestoredAsItComesForward) {
   bringToFront(decoy_->main, *decoy_);
   ::ShowWindowAsync(resolve_->main, SW_MINIMIZE);

@@ -104,9 +104,8 @@ void layoutEndsAsExpected(const std::filesystem::path& file) {
       check(launch.returnReceivers == std::vector<std::string>{expected.commandLine},
             layout + ": Return reached " + expected.commandLine + " (it reached: " + joined(launch.returnReceivers) +
                 ")");
-      // The adapter closed it (one read of "Workspace"'s state, one Collapse)
-      // and found it closed right before Return (one more read).
-      check(launch.expandCollapseStateReads == 2, layout + ": two ExpandCollapseState reads (" +
+      // The adapter closed it: one read of "Workspace"'s state, one Collapse.
+      check(launch.expandCollapseStateReads == 1, layout + ": one ExpandCollapseState read (" +
                                                       std::to_string(launch.expandCollapseStateReads) + ")");
       check(std::count(perform.begin(), perform.end(), "perform main-window/Workspace Collapse -> 0") == 1 &&
                 launch.desktopAfter.nodes.at("main-window/Workspace/menu").hidden,
@@ -314,9 +313,9 @@ void addModalDialog(simulated::Desktop& desktop) {
 // Resolve's keyboard focus. Each case changes Resolve when the command's text
 // is written into the command line (after the focus was given, before
 // Return); whatever would take the Return ends the launch with the sentence
-// and no key pressed at all. The check costs one read of the focused element
-// and one more read of "Workspace"'s state, none when Win32 already tells that
-// Resolve's window in front takes no input.
+// and no key pressed at all. The check asks Resolve one thing, its focused
+// element; the rest is Win32's (no more state reads than the one after
+// "Console").
 void returnReachesOnlyTheCommandLine(const std::filesystem::path& folder) {
   using simulated::Reaction;
   const auto atWrite = [](std::string target, Reaction::Effect effect) {
@@ -328,18 +327,19 @@ void returnReachesOnlyTheCommandLine(const std::filesystem::path& folder) {
     std::vector<Reaction> reactions;  // at the write of the command's text
     bool launches;
     std::string shownAfter;  // a node the case must leave shown (it happened)
-    int stateReads;          // of "Workspace"'s ExpandCollapseState, the one after "Console" included
   };
   const std::vector<Case> cases{
-      {"the menu Qt held open, closed by the adapter", {}, true, "", 2},
+      {"the menu Qt held open, closed by the adapter", {}, true, ""},
       {"the Workspace menu open again", {atWrite("main-window/Workspace/menu", Reaction::Effect::Show)}, false,
-       "main-window/Workspace/menu", 2},
+       "main-window/Workspace/menu"},
+      {"the File menu opened (not by the launcher)", {atWrite("main-window/File/menu", Reaction::Effect::Show)}, false,
+       "main-window/File/menu"},
       {"a modal dialog in front, focused",
        {atWrite("save-dialog", Reaction::Effect::Show), atWrite("save-dialog/save", Reaction::Effect::Focus)}, false,
-       "save-dialog", 2},
+       "save-dialog"},
       {"a modal dialog shown without the focus (the Console blocked)", {atWrite("save-dialog", Reaction::Effect::Show)},
-       false, "save-dialog", 1},
-      {"the focus in Resolve's main window", {atWrite("timeline", Reaction::Effect::Focus)}, false, "", 2},
+       false, "save-dialog"},
+      {"the focus in Resolve's main window", {atWrite("timeline", Reaction::Effect::Focus)}, false, ""},
   };
   for (const Case& test : cases) {
     simulated::Desktop desktop = qt_interface::windowsDesktop(qt_interface::loadInterface(folder / "layouts" / "direct.json"));
@@ -354,9 +354,9 @@ void returnReachesOnlyTheCommandLine(const std::filesystem::path& folder) {
     });
     check(storedText(launch.desktopAfter, "command-line", "AXValue").starts_with("dofile(\""),
           name + ": the command was written before the check");
-    check(focusReads == 1 && launch.expandCollapseStateReads == test.stateReads,
-          name + ": one focus read, " + std::to_string(test.stateReads) + " state reads (" +
-              std::to_string(focusReads) + ", " + std::to_string(launch.expandCollapseStateReads) + ")");
+    check(focusReads == 1 && launch.expandCollapseStateReads == 1,
+          name + ": one focus read, one state read (" + std::to_string(focusReads) + ", " +
+              std::to_string(launch.expandCollapseStateReads) + ")");
     if (!test.shownAfter.empty()) {
       check(!launch.desktopAfter.nodes.at(test.shownAfter).hidden, name + ": " + test.shownAfter + " shown");
     }

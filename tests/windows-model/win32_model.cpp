@@ -14,6 +14,7 @@
 //                          brought forward or focused in); its window holding its focused element
 //                          disabled while another shown window of it is modal (uia_facts::kModal),
 //                          as Qt disables the windows a modal one blocks
+//   qtPopupShown(pid)      nothing: a shown QMenu in a shown window of the process
 //   pressReturn(pid)       post-key-event 36 down, then (once delivered) 36 up, to pid; the
 //                          window it is given must be the focused control's (else abort).
 //                          A delivered Return reaches the focused control, or, while a menu
@@ -162,6 +163,15 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
       if (window != front && storedFlag(*window, uia_facts::kModal)) enabled = false;
     }
     return {foregroundPid(), enabled};
+  }
+
+  // A shown QMenu in one of the process's shown windows: a popup window of
+  // Qt's of its own on Windows.
+  bool qtPopupShown(platform::ProcessId pid) override {
+    const std::optional<std::string> menu = openQtMenu();
+    if (!menu) return false;
+    const std::vector<std::string> shown = shownWindowsOf(applicationNodeOf(pid));
+    return std::any_of(shown.begin(), shown.end(), [&menu](const std::string& window) { return holds(window, *menu); });
   }
 
   platform::ResultCode pressReturn(platform::ProcessId owner, WindowHandle focused) override {

@@ -46,6 +46,9 @@ class Win32Desktop {
   // first).
   virtual std::vector<WindowHandle> topLevelWindowsOf(ProcessId pid) = 0;
   virtual ForegroundWindow foregroundWindow() = 0;
+  // Whether a popup window of Qt's is shown among the process's top-level
+  // windows (a menu, a combo box's list): while one is, Qt sends it every key.
+  virtual bool qtPopupShown(ProcessId pid) = 0;
   // Makes `window`, a top-level window of `owner`, the foreground window and
   // waits (bounded) until Windows says it is; false when Windows refused.
   virtual bool bringForward(WindowHandle window, ProcessId owner) = 0;

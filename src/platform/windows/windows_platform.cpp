@@ -35,10 +35,9 @@
 //                          ProcessId and RuntimeId cached with it; the element only when it is
 //                          Resolve's, the foreground window is Resolve's and enabled
 //                          (GetForegroundWindow, IsWindowEnabled: Qt disables a window a modal
-//                          window blocks), and every item the adapter expanded in Resolve reads
-//                          Collapsed (CurrentExpandCollapseState, a round trip each: Qt names
-//                          the command line while its open menu takes every key); otherwise
-//                          no value (readFocusedElement)
+//                          window blocks), and no Qt popup window of Resolve's is shown
+//                          (EnumWindows, GetClassNameW: Qt names the command line while its
+//                          open menu takes every key); otherwise no value (readFocusedElement)
 //   same element           CompareRuntimeIds of the cached runtime identifiers (in process), else
 //                          CompareElements
 //   AXRole                 the control type (CurrentControlType): Window → AXWindow, MenuBar →
@@ -388,12 +387,13 @@ RawAttributeRead WindowsPlatform::readMenuBar(ApplicationContent& application) {
 // Resolve's blocks keeps its focus widget but takes no input (Qt disables
 // it: qwindowswindow.cpp, windowEvent on WindowBlocked, setEnabled). So the
 // answer is the focused element only when it is Resolve's, Resolve's
-// foreground window takes input, and no menu the adapter expanded in
-// Resolve is open; otherwise no value. The cost: one round trip for the
-// focused element with its process and runtime identifier cached, one
-// ExpandCollapseState read for each item the adapter expanded (the menu-bar
-// item it opened the Console with), and Win32's foreground window, which
-// Windows answers without asking Resolve.
+// foreground window takes input, and no popup of Resolve's is shown (the
+// Workspace menu open again, or any menu or list the user opened); otherwise
+// no value. The cost: one round trip for the focused element with its
+// process and runtime identifier cached; the foreground window and the
+// process's popup windows are Win32's, which Windows answers without asking
+// Resolve (an ExpandCollapseState read of "Workspace" would cost one more
+// and see only the menu the adapter opened).
 RawAttributeRead WindowsPlatform::readFocusedElement(const ApplicationContent& application) {
   ComPtr<IUIAutomationElement> focused;
   const HRESULT result = automation_->GetFocusedElementBuildCache(focusCache_.get(), focused.put());
@@ -402,25 +402,8 @@ RawAttributeRead WindowsPlatform::readFocusedElement(const ApplicationContent& a
   if (!focused || FAILED(focused->get_CachedProcessId(&pid)) || pid != application.pid) return failed(kNoValue);
   const ForegroundWindow foreground = win32_->foregroundWindow();
   if (foreground.pid != application.pid || !foreground.enabled) return failed(kNoValue);
-  if (menuOpenIn(application.pid)) return failed(kNoValue);
+  if (win32_->qtPopupShown(application.pid)) return failed(kNoValue);
   return {kSuccess, store_.make(ElementContent{std::move(focused), application.pid, Place::Inner, false, {}, {}, {}, {}})};
-}
-
-// Whether a menu the adapter opened in `pid` is open (again): an item it
-// expanded is Expanded or PartiallyExpanded. A state that cannot be read
-// counts as open: the launch must not press Return on a guess.
-bool WindowsPlatform::menuOpenIn(ProcessId pid) {
-  for (const ExpandedItem& item : expandedItems_) {
-    if (item.pid != pid) continue;
-    ExpandCollapseState state = ExpandCollapseState_LeafNode;
-    const HRESULT result = item.pattern->get_CurrentExpandCollapseState(&state);
-    if (FAILED(result)) {
-      static_cast<void>(answerOf(result));  // a Resolve that no longer answers ends the launch
-      return true;
-    }
-    if (state == ExpandCollapseState_Expanded || state == ExpandCollapseState_PartiallyExpanded) return true;
-  }
-  return false;
 }
 
 // The containers looked through are nested this deep at most: deeper than any
@@ -534,10 +517,7 @@ ResultCode WindowsPlatform::press(ElementContent& element) {
   if (FAILED(result)) return answerOf(result, kActionUnsupported);
   if (expandCollapse) {
     const ResultCode expanded = resultOf(expandCollapse->Expand(), kActionUnsupported);
-    if (expanded == kSuccess || expanded == kCannotComplete) {
-      expandedItems_.push_back({expandCollapse, element.pid});
-      element.expanded = std::move(expandCollapse);
-    }
+    if (expanded == kSuccess || expanded == kCannotComplete) element.expanded = std::move(expandCollapse);
     return expanded;
   }
   ComPtr<IUIAutomationInvokePattern> invoke;

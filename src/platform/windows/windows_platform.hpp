@@ -93,7 +93,6 @@ class WindowsPlatform final : public Platform {
   RawAttributeRead readWindows(ApplicationContent& application);
   RawAttributeRead readMenuBar(ApplicationContent& application);
   RawAttributeRead readFocusedElement(const ApplicationContent& application);
-  bool menuOpenIn(ProcessId pid);
   RawAttributeRead readChildren(const ElementContent& element);
   struct Listed {
     ComPtr<IUIAutomationElement> element;
@@ -124,13 +123,6 @@ class WindowsPlatform final : public Platform {
   // round trip); each listed child and the focused element carry their runtime
   // identifier, so that they compare without asking Resolve.
   ComPtr<IUIAutomationCacheRequest> focusCache_;
-  // The items whose Expand the adapter called, with their process: a menu
-  // one of them opened may be open again when Return is due.
-  struct ExpandedItem {
-    ComPtr<IUIAutomationExpandCollapsePattern> pattern;
-    ProcessId pid = 0;
-  };
-  std::vector<ExpandedItem> expandedItems_;
   ObjectStore store_;
   // The window of the control the launcher focused: Return goes there.
   WindowHandle focusedWindow_ = 0;
