@@ -21,7 +21,7 @@ step_niced() {
   echo "test.sh: $(basename "$1") ${2:-} took $((SECONDS - started)) s" >&2
 }
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
-  libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev qt6-base-dev \
+  libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev qt6-base-dev qt6-wayland \
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox \
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev \
   dpkg-dev desktop-file-utils imagemagick mutter xwayland sway \

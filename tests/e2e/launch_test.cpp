@@ -321,6 +321,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ActiveElsewhereCase{"SecondLaunchWithAWaylandWindowActive", Before::SecondLaunch, "wayland"}),
     [](const auto& road) { return std::string(road.param.name); });
 
+// Resolve as a native Wayland program (Qt 6 on its Wayland backend): it has
+// no X window, so the launcher cannot press Return. It opens the Console
+// through the bus, leaves the command there and says why, with both ways out;
+// nothing runs, and no key reaches another program's X window, which takes
+// the X input focus while the command is typed.
+TEST_F(LaunchTest, AsAWaylandProgramResolveIsLeftOneReturnAwayAndNoKeyGoesElsewhere) {
+#ifndef TELMON_STAND_IN_QT6_PATH
+  GTEST_SKIP() << "no Qt 6 stand-in in this build";
+#else
+  if (std::getenv("WAYLAND_DISPLAY") == nullptr) GTEST_SKIP() << "no Wayland compositor in this session";
+  const Home home("editor", true);
+  StandInProcess standIn(TELMON_STAND_IN_QT6_PATH, {"--console-delay", "300", "--decoy-steals-focus"},
+                         {{"QT_QPA_PLATFORM", "wayland"}});
+  probe.waitForMenuBar(standIn.pid(), kTimeout);
+  ASSERT_TRUE(waitUntil(kTimeout, [&] { return !standIn.decoyLogLines().empty(); })) << "the decoy never started";
+  const X11Desktop desktop;
+  ASSERT_THAT(desktop.findWindows(standIn.pid(), kMainWindow), IsEmpty()) << "the stand-in runs under Xwayland";
+
+  const LaunchOutcome outcome = launch(probe, home);
+
+  ASSERT_TRUE(outcome.status.has_value()) << "the launcher did not end";
+  EXPECT_EQ(*outcome.status, 1) << ::testing::PrintToString(standIn.logLines());
+  EXPECT_THAT(outcome.alerts, ElementsAre(IsAlert(alertWith(facts::kResolveIsWaylandProgram))));
+  EXPECT_EQ(commandLineText(probe, standIn.pid()), home.command());
+  EXPECT_THAT(desktop.findWindows(standIn.pid(), kConsole), IsEmpty());
+  EXPECT_THAT(submissions(standIn), IsEmpty());
+  // The decoy was asked to take the focus once the command was typed.
+  EXPECT_THAT(standIn.logLines(), Contains(::testing::StartsWith("decoy: focus")));
+  EXPECT_THAT(standIn.decoyLogLines(), Not(Contains(::testing::StartsWith("key: "))));
+#endif
+}
+
 bool rootHasBusAddress(const X11Desktop& desktop) {
   Display* display = desktop.display();
   Atom type = None;

@@ -28,9 +28,10 @@ while (($#)); do
   esac
 done
 
+# qt6-wayland: where Qt 6 is installed, the Qt 6 stand-in also runs as a native Wayland program.
 "$root/scripts/install-packages.sh" cmake make g++ pkg-config nlohmann-json3-dev libgtest-dev libgmock-dev \
   libluajit-5.1-dev qtbase5-dev libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev \
-  xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox mutter xwayland sway
+  xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox mutter xwayland sway qt6-wayland
 build="$root/build-e2e"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_E2E=ON >/dev/null
 cmake --build "$build" -j2 --target telmon_stand_in_test telmon_launch_e2e_test telmon_stand_in_resolve \

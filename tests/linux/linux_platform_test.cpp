@@ -11,6 +11,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/handle.hpp"
 #include "platform/linux/linux_facts.hpp"
@@ -47,6 +50,12 @@ class FakeProcFolder {
   void add(pid_t pid, const std::string& executable) {
     fs::create_directories(root_ / std::to_string(pid));
     fs::create_symlink(executable, root_ / std::to_string(pid) / "exe");
+  }
+  // The environment the process was started with: NAME=value entries.
+  void setEnvironment(pid_t pid, const std::vector<std::string>& entries) {
+    fs::create_directories(root_ / std::to_string(pid));
+    std::ofstream environ(root_ / std::to_string(pid) / "environ", std::ios::binary);
+    for (const std::string& entry : entries) environ << entry << '\0';
   }
   [[nodiscard]] const fs::path& root() const { return root_; }
 
@@ -234,6 +243,54 @@ TEST_F(LinuxPlatformOnX, ReturnIsTheOnlyKeyAndIsRefusedWhenResolveHoldsNoFocus) 
   EXPECT_FALSE(client_.received(decoy, KeyPress));
   EXPECT_EQ(platform_.liveObjects(), 0);
 }
+
+// Return refused (the launcher focused nothing in X and the focus is another
+// process's): a Resolve with no X window that was started for Wayland is told
+// apart from one that holds no focus, and no key goes anywhere either way.
+struct RefusedReturnCase {
+  const char* name;
+  bool resolveHasXWindow;
+  std::vector<std::string> environment;
+  bool waylandSentence;
+};
+
+class RefusedReturnTest : public LinuxPlatformOnX, public ::testing::WithParamInterface<RefusedReturnCase> {};
+
+TEST_P(RefusedReturnTest, EndsWithTheWaylandSentenceOnlyForAWaylandProgram) {
+  const RefusedReturnCase& c = GetParam();
+  const pid_t resolve = 4242;
+  proc_.add(resolve, "/opt/resolve/bin/resolve");
+  proc_.setEnvironment(resolve, c.environment);
+  if (c.resolveHasXWindow) client_.makeWindow(resolve, "Console", true);
+  const Window decoy = client_.makeWindow(5151, "Decoy", true);
+  client_.focus(decoy);
+  std::optional<std::string> failure;
+  {
+    const auto down = Owned<KeyEvent>::adopt(platform_, platform_.createKeyboardEvent(36, true));
+    ASSERT_TRUE(down);
+    try {
+      EXPECT_EQ(platform_.postToProcess(resolve, down.get()), kFailure);
+    } catch (const DesktopFailure& ended) {
+      failure = ended.what();
+    }
+  }
+  EXPECT_EQ(failure, c.waylandSentence ? std::optional(std::string(kResolveIsWaylandProgram)) : std::nullopt);
+  EXPECT_EQ(platform_.lastKeyRoute(), KeyRoute::Refused);
+  EXPECT_FALSE(client_.received(decoy, KeyPress));
+  EXPECT_EQ(platform_.liveObjects(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedReturnTest,
+    ::testing::Values(
+        RefusedReturnCase{"WaylandSessionNoXWindow", false, {"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"}, true},
+        RefusedReturnCase{"WaylandAskedForNoXWindow", false, {"QT_QPA_PLATFORM=wayland", "DISPLAY=:0"}, true},
+        // An X window: Resolve is on X (Qt 5, or Xwayland), and only holds no focus.
+        RefusedReturnCase{"WaylandSessionButAnXWindow", true, {"WAYLAND_DISPLAY=wayland-0"}, false},
+        RefusedReturnCase{"XcbAskedForNoXWindow", false, {"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"}, false},
+        RefusedReturnCase{"X11SessionNoXWindow", false, {"DISPLAY=:0", "XDG_SESSION_TYPE=x11"}, false},
+        RefusedReturnCase{"NothingInTheEnvironment", false, {}, false}),
+    [](const auto& road) { return std::string(road.param.name); });
 
 }  // namespace
 }  // namespace telmon::platform::linux_desktop

@@ -46,6 +46,14 @@ inline constexpr std::string_view kActivationRefused =
     "submitted. Allow programs to activate windows in your desktop's settings (sway: focus_on_window_activation "
     "focus), then reopen Telmon Captions.";
 
+// Resolve draws on the Wayland compositor itself (Qt 6 on its Wayland
+// backend): it has no X window, and the launcher presses keys only through X.
+// The command is left in the Console, one Return away.
+inline constexpr std::string_view kResolveIsWaylandProgram =
+    "DaVinci Resolve runs as a native Wayland program, so Telmon Captions could not press Return in its Console. "
+    "Press Return in the Console now to start Telmon Captions. To launch it in one step, start Resolve under "
+    "Xwayland (QT_QPA_PLATFORM=xcb).";
+
 // Written to standard error, as without a display no alert can be shown.
 inline constexpr std::string_view kNoDisplay =
     "Telmon Captions needs a graphical desktop, but no X display could be opened. Start it from your desktop "

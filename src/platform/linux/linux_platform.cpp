@@ -40,6 +40,8 @@
 // published the bus to no X program, the launcher publishes it on the X root
 // window as the bus launcher does on X11, and says so), and Resolve not answering within the
 // messaging timeout, and a desktop that does not make a window active when asked,
+// and Return refused to a Resolve that draws on Wayland itself (no X window, and Qt
+// started to try its Wayland backend first),
 // end the launch with their own sentences (DesktopFailure).
 
 #include "platform/linux/linux_platform.hpp"
@@ -65,6 +67,7 @@
 #include "platform/linux/role_mapping.hpp"
 #include "platform/linux/sway_ipc.hpp"
 #include "platform/linux/user_files.hpp"
+#include "platform/linux/wayland_program.hpp"
 #include "platform/linux/x11_windows.hpp"
 
 namespace telmon::platform::linux_desktop {
@@ -532,7 +535,19 @@ ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
   const XDisplay* x = display();
   if (x == nullptr) return kFailure;
   lastKeyRoute_ = deliverKey(*x, launcherFocusedWindow_, pid, key->keycode, key->down);
-  return *lastKeyRoute_ == KeyRoute::Refused ? kFailure : kSuccess;
+  if (*lastKeyRoute_ != KeyRoute::Refused) return kSuccess;
+  if (runsAsWaylandProgram(*x, pid)) throw DesktopFailure(std::string(kResolveIsWaylandProgram));
+  return kFailure;
+}
+
+bool LinuxPlatform::runsAsWaylandProgram(const XDisplay& x, ProcessId pid) {
+  // Its windows are on the bus (the launch reached its Console), none is in X,
+  // and Qt was started to try Wayland first: it drew them on the compositor.
+  // A Qt program on X names its process on every window (_NET_WM_PID).
+  const std::vector<ClientWindow> windows = clientWindows(x);
+  const bool anyXWindow =
+      std::ranges::any_of(windows, [pid](const ClientWindow& window) { return window.pid == pid; });
+  return !anyXWindow && qtTriesWaylandFirst(qtPlatformEnvironmentOf(options_.procRoot, pid));
 }
 
 // ---- Files and time

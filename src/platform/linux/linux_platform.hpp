@@ -124,6 +124,8 @@ class LinuxPlatform final : public Platform {
   ResultCode writeText(ElementContent& element, const std::string& text);
   std::optional<Window> xWindowOf(RawRef raw, ElementContent& element);
   bool bringForward(Window window);
+  // The process shows no X window and was started to draw on Wayland.
+  bool runsAsWaylandProgram(const XDisplay& x, ProcessId pid);
 
   LinuxPlatformOptions options_;
   std::unique_ptr<AlertPresenter> alerts_;

@@ -30,8 +30,7 @@ std::optional<std::string> environmentValue(std::string_view block, std::string_
   return std::nullopt;
 }
 
-std::optional<std::string> processEnvironmentValue(const std::filesystem::path& procRoot, ProcessId pid,
-                                                   std::string_view name) {
+std::optional<std::string> processEnvironment(const std::filesystem::path& procRoot, ProcessId pid) {
   std::ifstream file(procRoot / std::to_string(pid) / "environ", std::ios::binary);
   if (!file) return std::nullopt;
   // Read a piece at a time: a buffer of the whole bound, allocated and
@@ -44,7 +43,13 @@ std::optional<std::string> processEnvironmentValue(const std::filesystem::path& 
     block.append(piece.data(), static_cast<std::size_t>(file.gcount()));
   }
   if (file.bad()) return std::nullopt;
-  return environmentValue(block, name);
+  return block;
+}
+
+std::optional<std::string> processEnvironmentValue(const std::filesystem::path& procRoot, ProcessId pid,
+                                                   std::string_view name) {
+  const std::optional<std::string> block = processEnvironment(procRoot, pid);
+  return block ? environmentValue(*block, name) : std::nullopt;
 }
 
 }  // namespace telmon::platform::linux_desktop

@@ -16,7 +16,11 @@ namespace telmon::platform::linux_desktop {
 // unended last entry counts (the file may be cut short). Nothing when absent.
 std::optional<std::string> environmentValue(std::string_view block, std::string_view name);
 
-// The same, read from procRoot/PID/environ; nothing when it cannot be read.
+// The whole block of procRoot/PID/environ (up to 1 MiB); nothing when it cannot be read.
+std::optional<std::string> processEnvironment(const std::filesystem::path& procRoot, ProcessId pid);
+
+// One variable of that block, as environmentValue finds it; nothing when the
+// block cannot be read.
 std::optional<std::string> processEnvironmentValue(const std::filesystem::path& procRoot, ProcessId pid,
                                                    std::string_view name);
 
