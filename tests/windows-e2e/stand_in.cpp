@@ -7,7 +7,9 @@
 // "<control> <message> <virtual key>" ("command-line WM_KEYDOWN 13"), after a
 // first line "ready <main window> <Console> <command line> <output>" (window
 // handles in decimal, 0 where the program has none). A window that is
-// activated gives the keyboard focus to its last EDIT control.
+// activated gives the keyboard focus to its last EDIT control. Resolve.exe
+// also has a hidden popup window of the class Qt 5 gives a menu's window
+// (kQtPopupClass), for the tests to show.
 
 #include <windows.h>
 
@@ -82,6 +84,10 @@ HWND makeTopLevel(const wchar_t* title, HWND owner, int top) {
                            nullptr, ::GetModuleHandleW(nullptr), nullptr);
 }
 
+// The window class Qt 5 registers for a QMenu's window (qwindowscontext.cpp,
+// registerWindowClass).
+constexpr const wchar_t* kQtPopupClass = L"Qt5QWindowPopupDropShadowSaveBits";
+
 std::string decimal(HWND window) { return std::to_string(reinterpret_cast<std::uintptr_t>(window)); }
 
 }  // namespace
@@ -110,6 +116,15 @@ int main(int argc, char** argv) {
     output = makeLoggingEdit(console, log, "output", ES_MULTILINE | ES_READONLY | WS_VSCROLL, 8, 120);
     commandLine = makeLoggingEdit(console, log, "command-line", ES_AUTOHSCROLL, 136, 28);
     ::SetWindowLongPtrW(console, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(commandLine));
+    WNDCLASSW popupClass{};
+    popupClass.lpfnWndProc = &::DefWindowProcW;
+    popupClass.hInstance = ::GetModuleHandleW(nullptr);
+    popupClass.lpszClassName = kQtPopupClass;
+    if (::RegisterClassW(&popupClass) == 0 ||
+        ::CreateWindowExW(WS_EX_TOOLWINDOW, kQtPopupClass, L"", WS_POPUP, 60, 60, 200, 100, main, nullptr,
+                          ::GetModuleHandleW(nullptr), nullptr) == nullptr) {
+      return 3;
+    }
   }
   if (main == nullptr || (!kDecoy && (console == nullptr || commandLine == nullptr || output == nullptr))) return 3;
   logLine(log, "ready " + decimal(main) + " " + decimal(console) + " " + decimal(commandLine) + " " + decimal(output));

@@ -253,6 +253,44 @@ TEST_F(Win32EndToEnd, BringsResolveForwardAndOnlyByItsOwnWindow) {
   EXPECT_EQ(::GetForegroundWindow(), resolve_->main);
 }
 
+// The foreground window's process, and whether it takes input: a window that
+// is disabled (Qt disables each window a modal one blocks) takes none.
+TEST_F(Win32EndToEnd, ToldWhoseWindowIsInFrontAndWhetherItTakesInput) {
+  bringToFront(decoy_->main, *decoy_);
+  ForegroundWindow front = desktop_->foregroundWindow();
+  EXPECT_EQ(front.pid, decoy_->pid());
+  EXPECT_TRUE(front.enabled);
+  bringToFront(resolve_->console, *resolve_);
+  front = desktop_->foregroundWindow();
+  EXPECT_EQ(front.pid, resolve_->pid());
+  EXPECT_TRUE(front.enabled);
+  ::EnableWindow(resolve_->console, FALSE);
+  const ForegroundWindow blocked = desktop_->foregroundWindow();
+  ::EnableWindow(resolve_->console, TRUE);
+  EXPECT_EQ(blocked.pid, resolve_->pid());
+  EXPECT_FALSE(blocked.enabled);
+  EXPECT_TRUE(desktop_->foregroundWindow().enabled);
+}
+
+// A popup window of Qt's (a menu's, by its window class) counts while it is
+// shown, and only for its own process.
+TEST_F(Win32EndToEnd, ToldWhenAPopupWindowOfQtsIsShown) {
+  HWND popup = nullptr;
+  while ((popup = ::FindWindowExW(nullptr, popup, L"Qt5QWindowPopupDropShadowSaveBits", nullptr)) != nullptr &&
+         processOfWindow(popup) != resolve_->process->pid()) {
+  }
+  ASSERT_NE(popup, nullptr) << "the stand-in's popup window";
+  EXPECT_FALSE(desktop_->qtPopupShown(resolve_->pid())) << "hidden";
+  ::ShowWindow(popup, SW_SHOWNOACTIVATE);
+  const bool shown = desktop_->qtPopupShown(resolve_->pid());
+  const bool decoys = desktop_->qtPopupShown(decoy_->pid());
+  ::ShowWindow(popup, SW_HIDE);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(decoys);
+  EXPECT_FALSE(desktop_->qtPopupShown(resolve_->pid())) << "hidden again";
+  EXPECT_FALSE(desktop_->qtPopupShown(0));
+}
+
 TEST_F(Win32EndToEnd, MinimisedResolveIsRestoredAsItComesForward) {
   bringToFront(decoy_->main, *decoy_);
   ::ShowWindowAsync(resolve_->main, SW_MINIMIZE);

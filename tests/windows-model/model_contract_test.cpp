@@ -250,6 +250,23 @@ void adapterDifferences(const std::string& examples) {
   endsWith(windows_model::launchThroughAdapter(closed, kArguments, withheld), 1, kForegroundRefused,
            "the focus kept from Resolve");
 
+  // Another program in front when Return is due: as UI Automation's focus
+  // and Windows' foreground window, or only as the latter (it came forward
+  // between the two reads). No key, the sentence.
+  windows_model::ModelOptions otherFocused;
+  otherFocused.otherProgramFocused = true;
+  otherFocused.otherProgramInFront = true;
+  windows_model::ModelOptions otherInFront;
+  otherInFront.otherProgramInFront = true;
+  for (const auto& [options, what] : {std::pair{otherFocused, "another program focused and in front"},
+                                      std::pair{otherInFront, "another program in front after the focus read"}}) {
+    const windows_model::AdapterLaunch launch = windows_model::launchThroughAdapter(closed, kArguments, options);
+    endsWith(launch, 1, automation::sentences::kConsoleLostFocus, what);
+    bool keyPosted = false;
+    for (const auto& entry : launch.journal) keyPosted = keyPosted || entry.call == simulated::Call::PostKeyEvent;
+    check(!keyPosted && launch.returnReceivers.empty(), std::string(what) + ": no key posted");
+  }
+
   windows_model::ModelOptions readOnly;
   readOnly.readOnlyValues = true;
   const windows_model::AdapterLaunch refused = windows_model::launchThroughAdapter(closed, kArguments, readOnly);

@@ -1,6 +1,7 @@
 // The launch in progress, the model's objects and window handles, and what
 // the model checks when a launch ends.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "model_com.hpp"
@@ -23,6 +25,9 @@ struct Launch {
   std::vector<ModelObject*> objects;  // every object made, released ones too, until finish()
   std::vector<WindowTarget> windows;  // handle = kFirstHandle + 4 * index
   std::string focused;
+  std::string foregroundApplication;
+  platform::ProcessId foregroundPid = 0;
+  std::vector<std::string> runtimeNodes;  // runtime number = index + 1
   std::vector<std::string> returnReceivers;
   int expandCollapseStateReads = 0;
 };
@@ -107,7 +112,10 @@ platform::windows_desktop::WindowHandle handleFor(WindowTarget target) {
     WindowTarget& known = windows[index];
     if (known.mainWindow == target.mainWindow && known.node == target.node && known.record == target.record) {
       // A window first met by its handle, listed later as a process's.
-      if (!target.application.empty()) known.application = std::move(target.application);
+      if (!target.application.empty()) {
+        known.application = std::move(target.application);
+        known.pid = target.pid;
+      }
       return kFirstHandle + 4 * index;
     }
   }
@@ -123,6 +131,28 @@ const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle)
 }
 
 std::string& focusedNode() { return launch().focused; }
+
+std::string& foregroundApplication() { return launch().foregroundApplication; }
+
+platform::ProcessId& foregroundPid() { return launch().foregroundPid; }
+
+// Asked of a copy of the simulation, so that the journal, the reads counted
+// and the reactions a read may start stay as they are.
+std::string focusedNodeOf(const std::string& application) {
+  simulated::DesktopSimulation copy = simulation();
+  const simulated::ProgrammedRead read = copy.readAttribute(application, "AXFocusedUIElement");
+  const auto* focused =
+      read.code == platform::kSuccess && read.value ? std::get_if<simulated::ElementId>(&read.value->content) : nullptr;
+  return focused != nullptr ? focused->node : std::string();
+}
+
+int runtimeNumberOf(const std::string& node) {
+  std::vector<std::string>& nodes = launch().runtimeNodes;
+  const auto found = std::find(nodes.begin(), nodes.end(), node);
+  if (found != nodes.end()) return static_cast<int>(found - nodes.begin()) + 1;
+  nodes.push_back(node);
+  return static_cast<int>(nodes.size());
+}
 
 std::vector<std::string>& returnReceivers() { return launch().returnReceivers; }
 

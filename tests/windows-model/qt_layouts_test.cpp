@@ -254,6 +254,18 @@ void menuStaysOpenUntilCollapsed(const std::filesystem::path& folder) {
                                                      reinterpret_cast<void**>(invoke.put())));
     }
     check(invoke && invoke->Invoke() == S_OK, "menu: \"Console\" invoked");
+    // Two reads of one item are two objects naming one element.
+    const ComPtr<IUIAutomationElement> workspaceAgain = childNamed(menuBar.get(), L"Workspace");
+    BOOL same = FALSE;
+    BOOL other = TRUE;
+    check(workspaceAgain && workspaceAgain.get() != workspace.get() &&
+              automation->CompareElements(workspace.get(), workspaceAgain.get(), &same) == S_OK && same == TRUE &&
+              automation->CompareElements(workspace.get(), console.get(), &other) == S_OK && other == FALSE,
+          "menu: CompareElements tells the same element from another");
+    Variant notCached;
+    check(FAILED(workspace->GetCachedPropertyValue(UIA_RuntimeIdPropertyId, notCached.get())) &&
+              V_VT(notCached.get()) == VT_EMPTY,
+          "menu: a runtime identifier that was not cached is a failure");
     check(!windows_model::simulation().desktop().nodes.at("console").hidden, "menu: the Console's window shown");
     check(state() == ExpandCollapseState_Expanded && childrenOf(workspace.get()).size() == 1,
           "menu: after the Invoke, \"Workspace\" is still expanded and its menu still listed");
@@ -270,6 +282,99 @@ void menuStaysOpenUntilCollapsed(const std::filesystem::path& folder) {
         "menu: Expand, Invoke and one Collapse, nothing else performed");
   check(outcome.expandCollapseStateReads == 4, "menu: the state reads counted");
   check(outcome.objectsAlive.empty(), "menu: nothing left alive");
+}
+
+// An application-modal QDialog of Resolve's ("Save Project", a QDialog shown
+// with exec(), as Resolve's saving and autosave dialogs are), owned by the
+// main window, hidden until a reaction shows it; its default button.
+void addModalDialog(simulated::Desktop& desktop) {
+  namespace facts = windows_model::uia_facts;
+  const auto set = [&desktop](const std::string& node, std::string_view attribute, simulated::Value value) {
+    desktop.nodes[node].attributes[std::string(attribute)] = {platform::kSuccess, std::move(value)};
+  };
+  set("save-dialog", "AXRole", {std::string("Window")});
+  set("save-dialog", "AXTitle", {std::string("Save Project")});
+  set("save-dialog", facts::kClassName, {std::string("QDialog")});
+  set("save-dialog", facts::kModal, {true});
+  set("save-dialog", facts::kInvoke, {true});
+  set("save-dialog", facts::kValue, {true});
+  set("save-dialog/save", "AXRole", {std::string("Button")});
+  set("save-dialog/save", "AXTitle", {std::string("Save")});
+  set("save-dialog/save", facts::kClassName, {std::string("QPushButton")});
+  set("save-dialog/save", facts::kInvoke, {true});
+  set("save-dialog/save", facts::kValue, {true});
+  desktop.nodes["save-dialog"].children = {"save-dialog/save"};
+  desktop.nodes["save-dialog"].hidden = true;
+  desktop.nodes["resolve"].windows.push_back("save-dialog");
+  desktop.nodes["main-window"].children.push_back("save-dialog");
+}
+
+// Right before Return the adapter tells whether the command line still holds
+// Resolve's keyboard focus. Each case changes Resolve when the command's text
+// is written into the command line (after the focus was given, before
+// Return); whatever would take the Return ends the launch with the sentence
+// and no key pressed at all. The check asks Resolve one thing, its focused
+// element; the rest is Win32's (no more state reads than the one after
+// "Console").
+void returnReachesOnlyTheCommandLine(const std::filesystem::path& folder) {
+  using simulated::Reaction;
+  const auto atWrite = [](std::string target, Reaction::Effect effect) {
+    return Reaction{.source = "command-line", .target = std::move(target), .trigger = Reaction::Trigger::Write,
+                    .attribute = "AXValue", .effect = effect};
+  };
+  struct Case {
+    std::string name;
+    std::vector<Reaction> reactions;  // at the write of the command's text
+    bool launches;
+    std::string shownAfter;  // a node the case must leave shown (it happened)
+  };
+  const std::vector<Case> cases{
+      {"the menu Qt held open, closed by the adapter", {}, true, ""},
+      {"the Workspace menu open again", {atWrite("main-window/Workspace/menu", Reaction::Effect::Show)}, false,
+       "main-window/Workspace/menu"},
+      {"the File menu opened (not by the launcher)", {atWrite("main-window/File/menu", Reaction::Effect::Show)}, false,
+       "main-window/File/menu"},
+      {"a modal dialog in front, focused",
+       {atWrite("save-dialog", Reaction::Effect::Show), atWrite("save-dialog/save", Reaction::Effect::Focus)}, false,
+       "save-dialog"},
+      {"a modal dialog shown without the focus (the Console blocked)", {atWrite("save-dialog", Reaction::Effect::Show)},
+       false, "save-dialog"},
+      {"the focus in Resolve's main window", {atWrite("timeline", Reaction::Effect::Focus)}, false, ""},
+  };
+  for (const Case& test : cases) {
+    simulated::Desktop desktop = qt_interface::windowsDesktop(qt_interface::loadInterface(folder / "layouts" / "direct.json"));
+    addModalDialog(desktop);
+    desktop.reactions.insert(desktop.reactions.end(), test.reactions.begin(), test.reactions.end());
+    const windows_model::AdapterLaunch launch = windows_model::launchOnWindowsDesktop(std::move(desktop), kArguments);
+    const std::string& name = test.name;
+    const int failuresBefore = failures;
+    const std::vector<std::string> keys = linesOf(launch.journal, simulated::Call::PostKeyEvent);
+    const auto focusReads = std::count_if(launch.journal.begin(), launch.journal.end(), [](const simulated::JournalEntry& entry) {
+      return entry.text.starts_with("read resolve AXFocusedUIElement");
+    });
+    check(storedText(launch.desktopAfter, "command-line", "AXValue").starts_with("dofile(\""),
+          name + ": the command was written before the check");
+    check(focusReads == 1 && launch.expandCollapseStateReads == 1,
+          name + ": one focus read, one state read (" + std::to_string(focusReads) + ", " +
+              std::to_string(launch.expandCollapseStateReads) + ")");
+    if (!test.shownAfter.empty()) {
+      check(!launch.desktopAfter.nodes.at(test.shownAfter).hidden, name + ": " + test.shownAfter + " shown");
+    }
+    if (test.launches) {
+      check(launch.status == 0 && keys.size() == 2, name + ": status 0, Return pressed");
+      check(launch.returnReceivers == std::vector<std::string>{"command-line"},
+            name + ": Return reached the command line (it reached: " + joined(launch.returnReceivers) + ")");
+    } else {
+      check(launch.status == 1, name + ": status " + std::to_string(launch.status));
+      check(linesOf(launch.journal, simulated::Call::Alert) ==
+                std::vector<std::string>{"alert \"Telmon Captions\" \"" +
+                                         std::string(automation::sentences::kConsoleLostFocus) + "\" [OK]"},
+            name + ": the sentence that the Console lost the focus");
+      check(keys.empty() && launch.returnReceivers.empty(), name + ": no key pressed, nothing received one");
+    }
+    check(launch.objectsAlive.empty() && launch.adapterObjectsAlive == 0, name + ": nothing left alive");
+    if (failures != failuresBefore) std::cout << name << " on Windows:\n" << journalOf(launch);
+  }
 }
 
 // What Qt's bridge shows of the containers and windows, where the layouts'
@@ -324,6 +429,7 @@ int main(int argc, char** argv) {
   for (const std::filesystem::path& layout : layouts) layoutEndsAsExpected(layout);
   olderQtEndsWithTheMenuSentence(folder);
   menuStaysOpenUntilCollapsed(folder);
+  returnReachesOnlyTheCommandLine(folder);
   projectionShowsWhatQtShows(folder);
   std::cout << layouts.size() << " layouts on Windows: " << (failures == 0 ? "every check holds\n" : "checks broken\n");
   return failures == 0 ? 0 : 1;

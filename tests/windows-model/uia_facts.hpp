@@ -32,4 +32,10 @@ inline constexpr std::string_view kSubmenu = "uia:Submenu";
 // StaticText one).
 inline constexpr std::string_view kValue = "uia:Value";
 
+// Boolean: a top-level window that is application modal (a QDialog shown
+// with exec(), Qt::ApplicationModal): while it is shown, Qt blocks every
+// other window of its program and disables each (qwindowswindow.cpp,
+// windowEvent on WindowBlocked: WS_DISABLED).
+inline constexpr std::string_view kModal = "uia:Modal";
+
 }  // namespace telmon::windows_model::uia_facts

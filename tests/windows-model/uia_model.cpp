@@ -21,13 +21,17 @@
 //                                               triggers its action, opens nothing):
 //                                               perform <node> Invoke
 //   SetFocus                                    set <node> AXFocused true
+//   GetFocusedElementBuildCache                 read <application> AXFocusedUIElement (the
+//                                               process in front: foregroundApplication)
+//   CompareElements, CompareRuntimeIds          nothing (by node; by the arrays' integers)
 //
 // What the scenario's reads do not describe, the model answers from the
 // desktop without a journal line: the cached properties that come with a list
 // of children (ControlType, Name, ClassName), the class name, pattern
 // availability, IsReadOnly, HasKeyboardFocus (the element whose SetFocus
 // succeeded last), ExpandCollapseState (counted: expandCollapseStateReads),
-// the native window handle (top-level windows only, as with Qt's widgets),
+// the cached ProcessId and RuntimeId, the native window handle (top-level
+// windows only, as with Qt's widgets),
 // which window a Return reaches (win32_model.cpp). A node Qt's UI Automation
 // bridge shows (a projection of Resolve's Qt interface) carries these facts
 // (uia_facts.hpp) and answers as Qt's bridge does (qtbase,
@@ -192,6 +196,42 @@ bool isTopLevel(const std::string& node) {
   return false;
 }
 
+// A runtime identifier as Qt's bridge makes one (qwindowsuiamainprovider.cpp,
+// GetRuntimeId: UiaAppendRuntimeId, then the element's own number); here the
+// number names the node for the launch.
+SAFEARRAY* runtimeIdOf(const std::string& node) {
+  constexpr LONG kUiaAppendRuntimeId = 3;
+  const LONG parts[2] = {kUiaAppendRuntimeId, static_cast<LONG>(runtimeNumberOf(node))};
+  SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, 2);
+  if (array == nullptr) return nullptr;
+  for (LONG index = 0; index < 2; ++index) {
+    LONG part = parts[index];
+    if (FAILED(SafeArrayPutElement(array, &index, &part))) {
+      SafeArrayDestroy(array);
+      return nullptr;
+    }
+  }
+  return array;
+}
+
+// The integers of a one-dimensional array of VT_I4, or nothing.
+std::optional<std::vector<LONG>> integersOf(SAFEARRAY* array) {
+  VARTYPE type = VT_EMPTY;
+  LONG lower = 0;
+  LONG upper = -1;
+  if (FAILED(SafeArrayGetVartype(array, &type)) || type != VT_I4 || SafeArrayGetDim(array) != 1 ||
+      FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper))) {
+    return std::nullopt;
+  }
+  std::vector<LONG> integers;
+  for (LONG index = lower; index <= upper; ++index) {
+    LONG value = 0;
+    if (FAILED(SafeArrayGetElement(array, &index, &value))) return std::nullopt;
+    integers.push_back(value);
+  }
+  return integers;
+}
+
 // ---- Conditions
 
 struct ConditionFacts {
@@ -314,7 +354,8 @@ class CacheRequest final : public ComObject<UnmodelledIUIAutomationCacheRequest,
   HRESULT STDMETHODCALLTYPE AddProperty(PROPERTYID propertyId) override {
     mustBeAlive("AddProperty");
     if (propertyId != UIA_ControlTypePropertyId && propertyId != UIA_NamePropertyId &&
-        propertyId != UIA_ClassNamePropertyId) {
+        propertyId != UIA_ClassNamePropertyId && propertyId != UIA_RuntimeIdPropertyId &&
+        propertyId != UIA_ProcessIdPropertyId) {
       contractBroken("IUIAutomationCacheRequest::AddProperty of a property the model does not cache");
     }
     properties_.insert(propertyId);
@@ -330,8 +371,11 @@ class CacheRequest final : public ComObject<UnmodelledIUIAutomationCacheRequest,
 // ---- Elements and arrays
 
 class Element;
+// `application`: a top-level window's, its process's application element;
+// `process` and `pid`: the application element and pid of the process the
+// element belongs to.
 Element* newElement(std::string node, std::optional<std::set<PROPERTYID>> cached = std::nullopt,
-                    std::string application = {});
+                    std::string application = {}, std::string process = {}, platform::ProcessId pid = 0);
 
 class ElementArray final : public ComObject<UnmodelledIUIAutomationElementArray, IUIAutomationElementArray> {
  public:
@@ -484,12 +528,18 @@ class ExpandCollapsePattern final
 
 class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutomationElement> {
  public:
-  Element(std::string node, bool root, std::optional<std::set<PROPERTYID>> cached, std::string application)
+  Element(std::string node, bool root, std::optional<std::set<PROPERTYID>> cached, std::string application,
+          std::string process, platform::ProcessId pid)
       : ComObject(root ? std::string("IUIAutomationElement (the desktop)") : "IUIAutomationElement " + node),
         node_(std::move(node)),
         root_(root),
         cached_(std::move(cached)),
-        application_(std::move(application)) {}
+        application_(std::move(application)),
+        process_(process.empty() ? application_ : std::move(process)),
+        pid_(pid) {}
+
+  [[nodiscard]] const std::string& node() const { return node_; }
+  [[nodiscard]] bool isRoot() const { return root_; }
 
   HRESULT STDMETHODCALLTYPE FindAll(enum TreeScope scope, IUIAutomationCondition* condition,
                                     IUIAutomationElementArray** found) override {
@@ -541,7 +591,7 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
       under = under && menuBarNode != nullptr && !menuBarNode->hidden;
     }
     // Nothing that matches: S_OK and null.
-    if (under) *found = newElement(menuBar->node);
+    if (under) *found = newElement(menuBar->node, std::nullopt, {}, process_, pid_);
     return S_OK;
   }
 
@@ -601,6 +651,34 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     mustBeCached(UIA_ClassNamePropertyId, "get_CachedClassName");
     *retVal = allocateWide(cachedPropertiesOf(node_).className);
     return *retVal != nullptr ? S_OK : E_OUTOFMEMORY;
+  }
+
+  // The process of the window it was found in (UI Automation knows it from
+  // the element's window, Qt answers GetCurrentProcessId()).
+  HRESULT STDMETHODCALLTYPE get_CachedProcessId(int* retVal) override {
+    mustBeAlive("get_CachedProcessId");
+    if (retVal == nullptr) return E_POINTER;
+    mustBeCached(UIA_ProcessIdPropertyId, "get_CachedProcessId");
+    *retVal = static_cast<int>(pid_);
+    return S_OK;
+  }
+
+  // Only the runtime identifier is asked for so (VT_I4 | VT_ARRAY); a
+  // property that was not cached is a failure code (Microsoft:
+  // "IUIAutomationElement::GetCachedPropertyValueEx").
+  HRESULT STDMETHODCALLTYPE GetCachedPropertyValue(PROPERTYID propertyId, VARIANT* retVal) override {
+    mustBeAlive("GetCachedPropertyValue");
+    if (retVal == nullptr) return E_POINTER;
+    VariantInit(retVal);
+    if (propertyId != UIA_RuntimeIdPropertyId) {
+      contractBroken(name() + "::GetCachedPropertyValue of a property the model does not answer");
+    }
+    if (!cached_ || !cached_->contains(propertyId)) return platform::windows_desktop::kUiaInvalidOperation;
+    SAFEARRAY* array = runtimeIdOf(node_);
+    if (array == nullptr) return E_OUTOFMEMORY;
+    V_VT(retVal) = VT_I4 | VT_ARRAY;
+    V_ARRAY(retVal) = array;
+    return S_OK;
   }
 
   HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(PROPERTYID propertyId, VARIANT* retVal) override {
@@ -667,7 +745,14 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     mustBeAlive("SetFocus");
     mustNotBeRoot("SetFocus");
     const platform::ResultCode code = simulation().writeAttribute(node_, "AXFocused", simulated::Value{true});
-    if (code == platform::kSuccess) focusedNode() = node_;
+    if (code == platform::kSuccess) {
+      focusedNode() = node_;
+      // Qt activates the window of the widget it focuses.
+      if (!process_.empty()) {
+        foregroundApplication() = process_;
+        foregroundPid() = pid_;
+      }
+    }
     return hresultOf(code);
   }
 
@@ -705,7 +790,8 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
     if (read.code != platform::kSuccess) return hresultOf(read.code);
     std::vector<IUIAutomationElement*> elements;
     for (std::string& node : nodesOf(read)) {
-      elements.push_back(newElement(std::move(node), cached != nullptr ? std::optional(*cached) : std::nullopt));
+      elements.push_back(
+          newElement(std::move(node), cached != nullptr ? std::optional(*cached) : std::nullopt, {}, process_, pid_));
     }
     *found = new ElementArray(std::move(elements));
     return S_OK;
@@ -725,10 +811,13 @@ class Element final : public ComObject<UnmodelledIUIAutomationElement, IUIAutoma
   bool root_;
   std::optional<std::set<PROPERTYID>> cached_;
   std::string application_;  // a top-level window's: its process's application element
+  std::string process_;      // its process's application element ("" for the desktop)
+  platform::ProcessId pid_;  // and its pid
 };
 
-Element* newElement(std::string node, std::optional<std::set<PROPERTYID>> cached, std::string application) {
-  return new Element(std::move(node), false, std::move(cached), std::move(application));
+Element* newElement(std::string node, std::optional<std::set<PROPERTYID>> cached, std::string application,
+                    std::string process, platform::ProcessId pid) {
+  return new Element(std::move(node), false, std::move(cached), std::move(application), std::move(process), pid);
 }
 
 class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation> {
@@ -738,7 +827,7 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
   HRESULT STDMETHODCALLTYPE GetRootElement(IUIAutomationElement** root) override {
     mustBeAlive("GetRootElement");
     if (root == nullptr) return E_POINTER;
-    *root = new Element("", true, std::nullopt, {});
+    *root = new Element("", true, std::nullopt, {}, {}, 0);
     return S_OK;
   }
 
@@ -752,7 +841,62 @@ class Automation final : public ComObject<UnmodelledIUIAutomation, IUIAutomation
     if (target == nullptr || target->mainWindow || target->application.empty()) {
       contractBroken("IUIAutomation::ElementFromHandle of a handle that is no window of a process's list");
     }
-    *element = newElement(target->node, std::nullopt, target->application);
+    *element = newElement(target->node, std::nullopt, target->application, {}, target->pid);
+    return S_OK;
+  }
+
+  // The same element: the same node (runtime identifiers name nodes here).
+  HRESULT STDMETHODCALLTYPE CompareElements(IUIAutomationElement* el1, IUIAutomationElement* el2, BOOL* areSame) override {
+    mustBeAlive("CompareElements");
+    if (areSame == nullptr) return E_POINTER;
+    *areSame = FALSE;
+    const auto* first = dynamic_cast<const Element*>(el1);
+    const auto* second = dynamic_cast<const Element*>(el2);
+    if (first == nullptr || second == nullptr) return E_INVALIDARG;
+    first->mustBeAlive("(compared)");
+    second->mustBeAlive("(compared)");
+    *areSame = first->isRoot() == second->isRoot() && first->node() == second->node() ? TRUE : FALSE;
+    return S_OK;
+  }
+
+  // Two arrays of integers, compared element by element (no element is asked).
+  HRESULT STDMETHODCALLTYPE CompareRuntimeIds(SAFEARRAY* runtimeId1, SAFEARRAY* runtimeId2, BOOL* areSame) override {
+    mustBeAlive("CompareRuntimeIds");
+    if (areSame == nullptr) return E_POINTER;
+    *areSame = FALSE;
+    if (runtimeId1 == nullptr || runtimeId2 == nullptr) return E_INVALIDARG;
+    const std::optional<std::vector<LONG>> first = integersOf(runtimeId1);
+    const std::optional<std::vector<LONG>> second = integersOf(runtimeId2);
+    if (!first || !second) return E_INVALIDARG;
+    *areSame = *first == *second ? TRUE : FALSE;
+    return S_OK;
+  }
+
+  // UI Automation asks the window with the keyboard focus, the foreground
+  // process's, which names its focused element (Qt: the window's focus
+  // widget, popup open or not; the simulated application's focused element,
+  // the node last focused). The desktop's foreground process is the one whose
+  // window was last brought forward or focused (foregroundApplication).
+  HRESULT STDMETHODCALLTYPE GetFocusedElementBuildCache(IUIAutomationCacheRequest* cacheRequest,
+                                                        IUIAutomationElement** element) override {
+    mustBeAlive("GetFocusedElementBuildCache");
+    if (element == nullptr) return E_POINTER;
+    *element = nullptr;
+    const auto* request = dynamic_cast<const CacheRequest*>(cacheRequest);
+    if (request == nullptr) return E_INVALIDARG;
+    if (modelOptions().otherProgramFocused) {
+      const std::string other = "pid:" + std::to_string(kOtherProgram);
+      *element = newElement(other + "/editor", request->properties(), {}, other, kOtherProgram);
+      return S_OK;
+    }
+    const std::string application = foregroundApplication();
+    if (application.empty()) contractBroken("IUIAutomation::GetFocusedElementBuildCache before any process was in front");
+    const simulated::ProgrammedRead read = simulation().readAttribute(application, "AXFocusedUIElement");
+    if (read.code != platform::kSuccess) return hresultOf(read.code);
+    const auto* focused = read.value ? std::get_if<simulated::ElementId>(&read.value->content) : nullptr;
+    // A focus that is no element: nothing UI Automation could answer.
+    if (focused == nullptr) return E_FAIL;
+    *element = newElement(focused->node, request->properties(), {}, application, foregroundPid());
     return S_OK;
   }
 

@@ -10,6 +10,11 @@
 //                          anything but elements (EnumWindows cannot fail so)
 //   bringForward(main)     open-url <url>, and Windows lets it forward
 //   bringForward(window)   perform <node> AXRaise; forward when that succeeds
+//   foregroundWindow       nothing: the process in front (foregroundApplication: the one last
+//                          brought forward or focused in); its window holding its focused element
+//                          disabled while another shown window of it is modal (uia_facts::kModal),
+//                          as Qt disables the windows a modal one blocks
+//   qtPopupShown(pid)      nothing: a shown QMenu in a shown window of the process
 //   pressReturn(pid)       post-key-event 36 down, then (once delivered) 36 up, to pid; the
 //                          window it is given must be the focused control's (else abort).
 //                          A delivered Return reaches the focused control, or, while a menu
@@ -17,6 +22,7 @@
 //   comeToFront, showAlert activate ignoring other apps, alert
 //   roamingAppDataFolder   home-directory; fileExists: file-exists; pumpMessagesFor: pause
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -55,6 +61,33 @@ std::optional<std::string> openQtMenu() {
   return std::nullopt;
 }
 
+const simulated::Node* nodeNamed(const std::string& node) {
+  const auto& nodes = simulation().desktop().nodes;
+  const auto found = nodes.find(node);
+  return found == nodes.end() ? nullptr : &found->second;
+}
+
+bool storedFlag(const std::string& node, std::string_view attribute) {
+  const simulated::Node* found = nodeNamed(node);
+  if (found == nullptr) return false;
+  const auto stored = found->attributes.find(std::string(attribute));
+  if (stored == found->attributes.end() || !stored->second.value) return false;
+  const auto* flag = std::get_if<bool>(&stored->second.value->content);
+  return flag != nullptr && *flag;
+}
+
+// The shown top-level windows of `application`, in its list's order.
+std::vector<std::string> shownWindowsOf(const std::string& application) {
+  std::vector<std::string> shown;
+  const simulated::Node* node = nodeNamed(application);
+  if (node == nullptr) return shown;
+  for (const std::string& window : node->windows) {
+    const simulated::Node* windowNode = nodeNamed(window);
+    if (windowNode != nullptr && !windowNode->hidden) shown.push_back(window);
+  }
+  return shown;
+}
+
 class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
  public:
   std::vector<ProcessEntry> processes() override {
@@ -89,18 +122,56 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
       if (element == nullptr) return handles;
       nodes.push_back(element->node);
     }
-    for (std::string& node : nodes) handles.push_back(handleFor(WindowTarget{std::move(node), 0, {}, false, application}));
+    for (std::string& node : nodes) handles.push_back(handleFor(WindowTarget{std::move(node), 0, {}, false, application, pid}));
     return handles;
   }
 
-  bool bringForward(WindowHandle window, platform::ProcessId) override {
+  bool bringForward(WindowHandle window, platform::ProcessId owner) override {
     const WindowTarget* target = windowTarget(window);
     if (target == nullptr) return false;
     if (target->mainWindow) {
       simulation().openUrl(target->bundleUrl);
+      foregroundApplication() = applicationNodeOf(owner);
+      foregroundPid() = owner;
       return true;
     }
-    return simulation().performAction(target->node, "AXRaise") == platform::kSuccess;
+    const bool forward = simulation().performAction(target->node, "AXRaise") == platform::kSuccess;
+    if (forward) {
+      foregroundApplication() = applicationNodeOf(owner);
+      foregroundPid() = owner;
+    }
+    return forward;
+  }
+
+  // Every window of the process in front but a shown modal one is disabled
+  // while that is shown. In front: the window holding the process's focused
+  // element (a modal window holding it takes input).
+  platform::windows_desktop::ForegroundWindow foregroundWindow() override {
+    if (modelOptions().otherProgramInFront) return {kOtherProgram, true};
+    const std::string application = foregroundApplication();
+    if (application.empty()) return {};
+    const std::vector<std::string> shown = shownWindowsOf(application);
+    const std::string focused = focusedNodeOf(application);
+    // The innermost window holding it: an owned window is under its owner in
+    // UI Automation's tree, but a window of its own in Win32's.
+    auto front = shown.end();
+    for (auto window = shown.begin(); window != shown.end(); ++window) {
+      if (holds(*window, focused) && (front == shown.end() || holds(*front, *window))) front = window;
+    }
+    bool enabled = true;
+    for (auto window = shown.begin(); window != shown.end(); ++window) {
+      if (window != front && storedFlag(*window, uia_facts::kModal)) enabled = false;
+    }
+    return {foregroundPid(), enabled};
+  }
+
+  // A shown QMenu in one of the process's shown windows: a popup window of
+  // Qt's of its own on Windows.
+  bool qtPopupShown(platform::ProcessId pid) override {
+    const std::optional<std::string> menu = openQtMenu();
+    if (!menu) return false;
+    const std::vector<std::string> shown = shownWindowsOf(applicationNodeOf(pid));
+    return std::any_of(shown.begin(), shown.end(), [&menu](const std::string& window) { return holds(window, *menu); });
   }
 
   platform::ResultCode pressReturn(platform::ProcessId owner, WindowHandle focused) override {
@@ -112,7 +183,10 @@ class ModelWin32Desktop final : public platform::windows_desktop::Win32Desktop {
     }
     const platform::ResultCode down = simulation().postKeyEvent(owner, kReturn, true);
     if (down != platform::kSuccess) return down;
-    returnReceivers().push_back(openQtMenu().value_or(focusedNode()));
+    // The focus may have moved since it was given (a reaction).
+    std::string receiver = focusedNodeOf(applicationNodeOf(owner));
+    if (receiver.empty()) receiver = focusedNode();
+    returnReceivers().push_back(openQtMenu().value_or(receiver));
     return simulation().postKeyEvent(owner, kReturn, false);
   }
 

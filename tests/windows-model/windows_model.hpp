@@ -25,13 +25,20 @@ namespace telmon::windows_model {
 // What no scenario describes, for the model's own tests: Windows keeping the
 // keyboard focus from the element SetFocus was called on (the foreground
 // lock), values that are read-only, a user without a roaming folder, a
-// Resolve that stops answering.
+// Resolve that stops answering, another program in front when Return is due.
 struct ModelOptions {
   bool focusWithheld = false;
   bool readOnlyValues = false;
   bool noRoamingFolder = false;
   bool namesTimeOut = false;  // get_CurrentName answers UIA_E_TIMEOUT
+  // GetFocusedElement answers an element of another program (kOtherProgram).
+  bool otherProgramFocused = false;
+  // The foreground window is another program's (with the one above: that
+  // program came in front; alone: it did between the two reads).
+  bool otherProgramInFront = false;
 };
+// The pid of the program of those options.
+inline constexpr platform::ProcessId kOtherProgram = 9999;
 
 void begin(simulated::Desktop windowsDesktop, ModelOptions options = {});
 const ModelOptions& modelOptions();
@@ -70,6 +77,7 @@ struct WindowTarget {
   std::string bundleUrl;       // whose opening the scenario describes by this URL
   bool mainWindow = false;
   std::string application;     // a window of a process's list: its application element's node
+  platform::ProcessId pid = 0; // and that process
 };
 platform::windows_desktop::WindowHandle handleFor(WindowTarget target);
 const WindowTarget* windowTarget(platform::windows_desktop::WindowHandle handle);
@@ -81,6 +89,16 @@ bool holds(const std::string& node, const std::string& wanted);
 std::string applicationNodeOf(platform::ProcessId pid);
 // The node that has the keyboard focus ("" for none).
 std::string& focusedNode();
+// The process in front, its application element and pid: the one whose
+// window was last brought forward or had an element focused ("" and 0 before
+// any).
+std::string& foregroundApplication();
+platform::ProcessId& foregroundPid();
+// The node that holds the keyboard focus in `application`, as a read of its
+// focused element would answer now ("" for none), without a journal line.
+std::string focusedNodeOf(const std::string& application);
+// The number the model's runtime identifiers give `node`, the same for the whole launch.
+int runtimeNumberOf(const std::string& node);
 // What the launch's Outcome reports, as the model's parts record it.
 std::vector<std::string>& returnReceivers();
 int& expandCollapseStateReads();

@@ -24,6 +24,14 @@ struct ProcessEntry {
   std::wstring executable;  // the file name of its executable, "Resolve.exe"
 };
 
+// The window the keyboard's input goes to now, the foreground window: its
+// process (0 when no window is in the foreground), and whether it takes
+// input (a window that a modal window of its program disabled does not).
+struct ForegroundWindow {
+  ProcessId pid = 0;
+  bool enabled = false;
+};
+
 class Win32Desktop {
  public:
   virtual ~Win32Desktop() = default;
@@ -37,6 +45,10 @@ class Win32Desktop {
   // a Qt window with a parent widget) included, in Z order (the topmost
   // first).
   virtual std::vector<WindowHandle> topLevelWindowsOf(ProcessId pid) = 0;
+  virtual ForegroundWindow foregroundWindow() = 0;
+  // Whether a popup window of Qt's is shown among the process's top-level
+  // windows (a menu, a combo box's list): while one is, Qt sends it every key.
+  virtual bool qtPopupShown(ProcessId pid) = 0;
   // Makes `window`, a top-level window of `owner`, the foreground window and
   // waits (bounded) until Windows says it is; false when Windows refused.
   virtual bool bringForward(WindowHandle window, ProcessId owner) = 0;

@@ -6,8 +6,10 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
+#include <string_view>
 
 #include "platform/windows/win32_desktop.hpp"
 #include "platform/windows/win32_foreground.hpp"
@@ -42,6 +44,33 @@ class SystemWin32Desktop final : public Win32Desktop {
     if (pid <= 0) return handles;
     for (HWND window : visibleTopLevelWindowsOf(static_cast<DWORD>(pid))) handles.push_back(handleOf(window));
     return handles;
+  }
+
+  // GetForegroundWindow, GetWindowThreadProcessId and IsWindowEnabled (the
+  // window's WS_DISABLED style, which Qt sets on a window a modal window
+  // blocks): answered by Windows, nothing is asked of the program.
+  ForegroundWindow foregroundWindow() override {
+    HWND window = ::GetForegroundWindow();
+    if (window == nullptr) return {};
+    return {static_cast<ProcessId>(processOfWindow(window)), ::IsWindowEnabled(window) != FALSE};
+  }
+
+  // Qt registers the window class of every Qt::Popup window under a name
+  // holding "QWindowPopup" (qwindowscontext.cpp, registerWindowClass: the
+  // version's prefix, "QWindow", "Popup", then the style's words), and hides
+  // a popup when it closes. EnumWindows and GetClassNameW: answered by
+  // Windows, nothing is asked of the program.
+  bool qtPopupShown(ProcessId pid) override {
+    if (pid <= 0) return false;
+    for (HWND window : visibleTopLevelWindowsOf(static_cast<DWORD>(pid))) {
+      std::array<wchar_t, 256> className{};
+      const int length = ::GetClassNameW(window, className.data(), static_cast<int>(className.size()));
+      if (length > 0 && std::wstring_view(className.data(), static_cast<std::size_t>(length)).find(L"QWindowPopup") !=
+                            std::wstring_view::npos) {
+        return true;
+      }
+    }
+    return false;
   }
 
   bool bringForward(WindowHandle window, ProcessId owner) override {

@@ -24,13 +24,22 @@
 //                          QMenuBar), then among its descendants; never from the desktop's
 //                          root, which would walk every other program's tree
 //   AXChildren             FindAllBuildCache(TreeScope_Children, control view), each child's
-//                          ControlType, Name and ClassName cached with the list (one round
-//                          trip); an unnamed Group, Custom, Pane or ToolBar child is looked
+//                          ControlType, Name, ClassName and RuntimeId cached with the list (one
+//                          round trip); an unnamed Group, Custom, Pane or ToolBar child is looked
 //                          through (its children listed in its place, at most 6 deep): Qt's
 //                          bridge shows each container widget as an element of its own (a
 //                          plain QWidget or a QScrollArea as Group, a QFrame or a QSplitter as
 //                          Custom), where Qt's macOS bridge hides them; a named group (a
 //                          QGroupBox's title) stays, as on macOS
+//   AXFocusedUIElement     of the application: GetFocusedElementBuildCache (one round trip), its
+//                          ProcessId and RuntimeId cached with it; the element only when it is
+//                          Resolve's, the foreground window is Resolve's and enabled
+//                          (GetForegroundWindow, IsWindowEnabled: Qt disables a window a modal
+//                          window blocks), and no Qt popup window of Resolve's is shown
+//                          (EnumWindows, GetClassNameW: Qt names the command line while its
+//                          open menu takes every key); otherwise no value (readFocusedElement)
+//   same element           CompareRuntimeIds of the cached runtime identifiers (in process), else
+//                          CompareElements
 //   AXRole                 the control type (CurrentControlType): Window → AXWindow, MenuBar →
 //                          AXMenuBar, MenuItem → AXMenuBarItem (a menu bar's item) /
 //                          AXMenuItem, Menu → AXMenu, Document → AXTextArea, Edit → AXTextArea
@@ -85,6 +94,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <utility>
@@ -129,6 +139,16 @@ std::optional<std::string> canonicalIdentifier(const std::wstring& executable) {
     if (sameFileName(executable, resolve)) return std::string(resolve);
   }
   return toUtf8(executable);
+}
+
+// A cache request for `properties`; none when UI Automation refused one.
+ComPtr<IUIAutomationCacheRequest> cacheRequestFor(IUIAutomation& automation, std::initializer_list<PROPERTYID> properties) {
+  ComPtr<IUIAutomationCacheRequest> request;
+  if (FAILED(automation.CreateCacheRequest(request.put())) || !request) return {};
+  for (PROPERTYID property : properties) {
+    if (FAILED(request->AddProperty(property))) return {};
+  }
+  return request;
 }
 
 }  // namespace
@@ -179,26 +199,21 @@ bool WindowsPlatform::isProcessTrusted() {
     if (automation_) {
       boundTimeouts();
       if (FAILED(automation_->get_ControlViewCondition(controlView_.put()))) controlView_.reset();
-      makeChildCache();
+      makeCaches();
     }
   }
-  return automation_ && controlView_ && childCache_;
+  return automation_ && controlView_ && childCache_ && focusCache_;
 }
 
-// What a window's children are read with: each child's control type, name and
-// class name come with the list (a cache request's properties; its scope is
-// the element itself and its filter the control view, UI Automation's defaults).
-void WindowsPlatform::makeChildCache() {
-  if (FAILED(automation_->CreateCacheRequest(childCache_.put())) || !childCache_) {
-    childCache_.reset();
-    return;
-  }
-  for (PROPERTYID property : {UIA_ControlTypePropertyId, UIA_NamePropertyId, UIA_ClassNamePropertyId}) {
-    if (FAILED(childCache_->AddProperty(property))) {
-      childCache_.reset();
-      return;
-    }
-  }
+// What a window's children are read with: each child's control type, name,
+// class name and runtime identifier come with the list (a cache request's
+// properties; its scope is the element itself and its filter the control
+// view, UI Automation's defaults). The focused element comes with its process
+// and runtime identifier.
+void WindowsPlatform::makeCaches() {
+  childCache_ = cacheRequestFor(
+      *automation_.get(), {UIA_ControlTypePropertyId, UIA_NamePropertyId, UIA_ClassNamePropertyId, UIA_RuntimeIdPropertyId});
+  focusCache_ = cacheRequestFor(*automation_.get(), {UIA_ProcessIdPropertyId, UIA_RuntimeIdPropertyId});
 }
 
 // Windows 8 and later (IUIAutomation2): a Resolve that does not answer costs
@@ -232,13 +247,25 @@ RawRef WindowsPlatform::createApplicationElement(ProcessId pid) {
   return store_.make(ApplicationContent{pid, std::nullopt});
 }
 
-// UI Automation hands out a new element object at every read; CompareElements
-// compares the runtime identifiers they stand for.
+// UI Automation hands out a new element object at every read; two name the
+// same element when their runtime identifiers are equal. Elements that came
+// with their runtime identifier cached (listed children, the focused element)
+// compare in the launcher's own process (CompareRuntimeIds compares two
+// arrays); others through CompareElements, which may ask Resolve for them.
 bool WindowsPlatform::isSameElement(RawRef raw, RawRef otherRaw) {
   const ElementContent* element = store_.get<ElementContent>(raw);
   const ElementContent* other = store_.get<ElementContent>(otherRaw);
   if (element == nullptr || other == nullptr) return false;
   BOOL same = FALSE;
+  Variant first;
+  Variant second;
+  const auto cachedIdentifier = [](IUIAutomationElement& from, Variant& identifier) {
+    return SUCCEEDED(from.GetCachedPropertyValue(UIA_RuntimeIdPropertyId, identifier.get())) &&
+           V_VT(identifier.get()) == (VT_I4 | VT_ARRAY) && V_ARRAY(identifier.get()) != nullptr;
+  };
+  if (cachedIdentifier(*element->element.get(), first) && cachedIdentifier(*other->element.get(), second)) {
+    return SUCCEEDED(automation_->CompareRuntimeIds(V_ARRAY(first.get()), V_ARRAY(second.get()), &same)) && same;
+  }
   return SUCCEEDED(automation_->CompareElements(element->element.get(), other->element.get(), &same)) && same;
 }
 
@@ -246,6 +273,7 @@ RawAttributeRead WindowsPlatform::copyAttributeValue(RawRef raw, std::string_vie
   if (ApplicationContent* application = store_.get<ApplicationContent>(raw)) {
     if (name == "AXWindows" || name == "AXChildren") return readWindows(*application);
     if (name == "AXMenuBar") return readMenuBar(*application);
+    if (name == "AXFocusedUIElement") return readFocusedElement(*application);
     return failed(kAttributeUnsupported);
   }
   const ElementContent* element = store_.get<ElementContent>(raw);
@@ -344,6 +372,38 @@ RawAttributeRead WindowsPlatform::readMenuBar(ApplicationContent& application) {
     }
   }
   return failed(kNoValue);
+}
+
+// The element that holds Resolve's keyboard focus, where a key would go now.
+// UI Automation's focused element is what the provider of the window with
+// the keyboard focus names (GetFocusedElement; Qt's bridge answers the
+// window's focus widget: qwindowsuiamainprovider.cpp, GetFocus, and
+// QAccessibleWidget::focusChild). Qt's answer alone is not enough: a popup
+// menu is shown without being activated (qwindowswindow.cpp, show_sys:
+// SW_SHOWNOACTIVATE) and takes no focus widget (qapplication.cpp,
+// openPopup: the focus widget stays, only sent a FocusOut), so while a menu
+// is open Qt still names the command line, yet sends every key to the menu
+// (qwidgetwindow.cpp, handleKeyEvent); and a window that a modal window of
+// Resolve's blocks keeps its focus widget but takes no input (Qt disables
+// it: qwindowswindow.cpp, windowEvent on WindowBlocked, setEnabled). So the
+// answer is the focused element only when it is Resolve's, Resolve's
+// foreground window takes input, and no popup of Resolve's is shown (the
+// Workspace menu open again, or any menu or list the user opened); otherwise
+// no value. The cost: one round trip for the focused element with its
+// process and runtime identifier cached; the foreground window and the
+// process's popup windows are Win32's, which Windows answers without asking
+// Resolve (an ExpandCollapseState read of "Workspace" would cost one more
+// and see only the menu the adapter opened).
+RawAttributeRead WindowsPlatform::readFocusedElement(const ApplicationContent& application) {
+  ComPtr<IUIAutomationElement> focused;
+  const HRESULT result = automation_->GetFocusedElementBuildCache(focusCache_.get(), focused.put());
+  if (FAILED(result)) return failed(answerOf(result));
+  int pid = 0;
+  if (!focused || FAILED(focused->get_CachedProcessId(&pid)) || pid != application.pid) return failed(kNoValue);
+  const ForegroundWindow foreground = win32_->foregroundWindow();
+  if (foreground.pid != application.pid || !foreground.enabled) return failed(kNoValue);
+  if (win32_->qtPopupShown(application.pid)) return failed(kNoValue);
+  return {kSuccess, store_.make(ElementContent{std::move(focused), application.pid, Place::Inner, false, {}, {}, {}, {}})};
 }
 
 // The containers looked through are nested this deep at most: deeper than any

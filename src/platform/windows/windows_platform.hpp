@@ -87,11 +87,12 @@ class WindowsPlatform final : public Platform {
  private:
   void requireAutomation();
   void boundTimeouts();
-  void makeChildCache();
+  void makeCaches();
   ComPtr<IUIAutomationCondition> propertyCondition(PROPERTYID property, int value);
   std::vector<ComPtr<IUIAutomationElement>> topLevelElements(ProcessId pid);
   RawAttributeRead readWindows(ApplicationContent& application);
   RawAttributeRead readMenuBar(ApplicationContent& application);
+  RawAttributeRead readFocusedElement(const ApplicationContent& application);
   RawAttributeRead readChildren(const ElementContent& element);
   struct Listed {
     ComPtr<IUIAutomationElement> element;
@@ -118,6 +119,10 @@ class WindowsPlatform final : public Platform {
   // Children are listed with their control type, name and class name in the
   // same call (one round trip to Resolve for all of them).
   ComPtr<IUIAutomationCacheRequest> childCache_;
+  // The focused element is read with its process and runtime identifier (one
+  // round trip); each listed child and the focused element carry their runtime
+  // identifier, so that they compare without asking Resolve.
+  ComPtr<IUIAutomationCacheRequest> focusCache_;
   ObjectStore store_;
   // The window of the control the launcher focused: Return goes there.
   WindowHandle focusedWindow_ = 0;
