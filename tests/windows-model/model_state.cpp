@@ -136,15 +136,7 @@ std::string& foregroundApplication() { return launch().foregroundApplication; }
 
 platform::ProcessId& foregroundPid() { return launch().foregroundPid; }
 
-// Asked of a copy of the simulation, so that the journal, the reads counted
-// and the reactions a read may start stay as they are.
-std::string focusedNodeOf(const std::string& application) {
-  simulated::DesktopSimulation copy = simulation();
-  const simulated::ProgrammedRead read = copy.readAttribute(application, "AXFocusedUIElement");
-  const auto* focused =
-      read.code == platform::kSuccess && read.value ? std::get_if<simulated::ElementId>(&read.value->content) : nullptr;
-  return focused != nullptr ? focused->node : std::string();
-}
+std::string focusedNodeOf(const std::string& application) { return simulation().focusedElementOf(application); }
 
 int runtimeNumberOf(const std::string& node) {
   std::vector<std::string>& nodes = launch().runtimeNodes;

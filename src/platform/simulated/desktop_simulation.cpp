@@ -89,6 +89,31 @@ Node* DesktopSimulation::findNode(const std::string& id) {
   return found == desktop_.nodes.end() ? nullptr : &found->second;
 }
 
+const Node* DesktopSimulation::findNode(const std::string& id) const {
+  auto found = desktop_.nodes.find(id);
+  return found == desktop_.nodes.end() ? nullptr : &found->second;
+}
+
+// An application's "AXFocusedUIElement": as programmed, or else the keyboard
+// focus ("no value" while nothing holds it, or it is hidden).
+ProgrammedRead DesktopSimulation::focusedElementRead(const Node& application, const std::string& node) const {
+  if (auto explicitRead = application.attributes.find("AXFocusedUIElement"); explicitRead != application.attributes.end()) {
+    return explicitRead->second;
+  }
+  if (!isApplicationElement(node)) return {kAttributeUnsupported, std::nullopt};
+  const Node* focusedNode = focused_ ? findNode(*focused_) : nullptr;
+  if (focusedNode == nullptr || focusedNode->hidden) return {kNoValue, std::nullopt};
+  return {platform::kSuccess, Value{ElementId{*focused_}}};
+}
+
+std::string DesktopSimulation::focusedElementOf(const std::string& node) const {
+  const Node* application = findNode(node);
+  if (application == nullptr) return {};
+  const ProgrammedRead read = focusedElementRead(*application, node);
+  const auto* element = read.code == platform::kSuccess && read.value ? std::get_if<ElementId>(&read.value->content) : nullptr;
+  return element != nullptr ? element->node : std::string();
+}
+
 Value DesktopSimulation::visibleList(const std::vector<std::string>& ids) {
   ListValue list;
   for (const std::string& id : ids) {
@@ -110,6 +135,8 @@ ProgrammedRead DesktopSimulation::readAttribute(const std::string& node, std::st
   ProgrammedRead read{kAttributeUnsupported, std::nullopt};
   if (const Node* found = findNode(node); found == nullptr) {
     read.code = kCannotComplete;
+  } else if (attributeName == "AXFocusedUIElement") {
+    read = focusedElementRead(*found, node);
   } else if (auto explicitRead = found->attributes.find(attributeName); explicitRead != found->attributes.end()) {
     read = explicitRead->second;
   } else if (attributeName == "AXChildren") {
@@ -118,11 +145,6 @@ ProgrammedRead DesktopSimulation::readAttribute(const std::string& node, std::st
     read = {platform::kSuccess, visibleList(found->windows)};
   } else if (attributeName == "AXMenuBar" && found->menuBar) {
     read = {platform::kSuccess, Value{ElementId{*found->menuBar}}};
-  } else if (attributeName == "AXFocusedUIElement" && isApplicationElement(node)) {
-    // Nothing focused, or the focused element gone from view: "no value".
-    const Node* focusedNode = focused_ ? findNode(*focused_) : nullptr;
-    read = focusedNode != nullptr && !focusedNode->hidden ? ProgrammedRead{platform::kSuccess, Value{ElementId{*focused_}}}
-                                                          : ProgrammedRead{kNoValue, std::nullopt};
   }
   note(Call::Read, "read " + node + " " + attributeName + " -> " + std::to_string(read.code));
   // The read that starts a reaction still answers as the desktop was.

@@ -47,6 +47,10 @@ class DesktopSimulation {
   // programmed, is the keyboard focus: the node last given "AXFocused" true or
   // moved there by a reaction ("no value" while none is, or it is hidden).
   ProgrammedRead readAttribute(const std::string& node, std::string_view name);
+  // What the application element `node` reads as its focused element, asked
+  // by a front end's model of the program itself (no call of the launcher's:
+  // no journal line, no read counted, no reaction started); empty for none.
+  [[nodiscard]] std::string focusedElementOf(const std::string& node) const;
   ResultCode performAction(const std::string& node, std::string_view action);
   // A successful write stores the value, which later reads answer.
   ResultCode writeAttribute(const std::string& node, std::string_view name, const Value& value);
@@ -84,6 +88,8 @@ class DesktopSimulation {
   };
 
   Node* findNode(const std::string& id);
+  const Node* findNode(const std::string& id) const;
+  ProgrammedRead focusedElementRead(const Node& application, const std::string& node) const;
   Value visibleList(const std::vector<std::string>& ids);
   void note(Call call, std::string text);
   void start(PendingReaction& pending);
