@@ -21,7 +21,15 @@
 //   AXMenuBar              the nearest menu bar in the first window that has one
 //                          (the windows read with their children)
 //   AXPress                the first action named press, click, activate, showmenu or toggle
-//                          (all names in one call)
+//                          (all names in one call); on an item of the menu the launcher
+//                          opened, the menu's state is asked for with the press, and a
+//                          menu still showing is closed with its menu-bar item's action
+//                          (Qt hides an open menu on ShowMenu): one batch more, only then
+//   AXFocusedUIElement     of the application: where Resolve's keys go, from one batch of
+//                          states (the element the launcher focused, the menu it opened,
+//                          the application's windows and their list): that element, the
+//                          open menu, a window shown since the windows were listed (a
+//                          modal dialog) or the active window; no value when unread
 //   AXRaise                activates the element's window (found in X by pid and title):
 //                          through sway's IPC when SWAYSOCK is set, else _NET_ACTIVE_WINDOW
 //                          (a server timestamp), else raise and focus; then waits until
@@ -32,7 +40,8 @@
 //                          then read back (the two calls sent together: one
 //                          connection keeps them in order)
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
-//                          focus is in the process's own window; refused otherwise
+//                          focus is in the process's own window; refused otherwise, and
+//                          while another window of the process holds the input focus
 //   home, file exists      HOME, else the password database; stat
 //   pause                  sleeping until the whole interval has passed
 //

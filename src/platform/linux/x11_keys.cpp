@@ -51,15 +51,13 @@ std::optional<unsigned> keycodeFor(const XDisplay& display, KeySym keysym) {
 
 KeyRoute deliverKey(const XDisplay& display, std::optional<Window> launcherFocusedWindow, ProcessId pid,
                     unsigned keycode, bool keyDown) {
-  // Qt hands a key to the window of its own that holds the X input focus,
-  // whichever window the event was sent to (qxcbkeyboard.cpp): while another
-  // window of the process has it (a dialog of Resolve's), the key would go
-  // there, and goes nowhere.
-  if (launcherFocusedWindow) {
+  if (launcherFocusedWindow && processOfWindow(display, *launcherFocusedWindow) == pid) {
+    // Qt hands a key to its own window that holds the X input focus,
+    // whichever of its windows the event was sent to (qxcbkeyboard.cpp):
+    // while another window of the process has it (a dialog of Resolve's),
+    // the key would go there, so it goes nowhere.
     const std::optional<OwningClient> focus = focusedClient(display);
     if (focus && focus->pid == pid && focus->window != *launcherFocusedWindow) return KeyRoute::Refused;
-  }
-  if (launcherFocusedWindow && processOfWindow(display, *launcherFocusedWindow) == pid) {
     return sendToWindow(display, *launcherFocusedWindow, keycode, keyDown) ? KeyRoute::SentToWindow
                                                                            : KeyRoute::Refused;
   }
