@@ -95,7 +95,7 @@ static_assert(kWords.size() <= 64);
 constexpr std::array kNames{
     "AXTitle"sv,    "AXRole"sv,    "AXValue"sv,    "AXSize"sv,  "AXChildren"sv,
     "AXWindows"sv,  "AXMenuBar"sv, "AXFocused"sv,  "AXPress"sv, "AXRaise"sv,
-    "AXPosition"sv,
+    "AXPosition"sv, "AXFocusedUIElement"sv,
 };
 
 // Failure codes of the accessibility service, and two plain ones.
@@ -130,8 +130,12 @@ constexpr std::uint8_t kScriptExists = 1U << 3;
 constexpr std::uint8_t kHidden = 1U << 0;
 constexpr std::uint8_t kHasMenuBar = 1U << 1;
 
+// A reaction's flags: its cause (a press unless one of the first two) and its
+// effect (showing unless one of the last two; focus wins over hide).
 constexpr std::uint8_t kReadTrigger = 1U << 0;
 constexpr std::uint8_t kHideEffect = 1U << 1;
+constexpr std::uint8_t kWriteTrigger = 1U << 2;
+constexpr std::uint8_t kFocusEffect = 1U << 3;
 
 constexpr std::uint8_t kIdentifierMask = 0x07;
 constexpr std::uint8_t kHasUrl = 1U << 3;
@@ -331,8 +335,15 @@ Desktop desktopFromBytes(std::span<const std::uint8_t> bytes) {
       reaction.trigger = Reaction::Trigger::Read;
       reaction.attribute = in.name();
       reaction.afterReads = 1 + in.byte();
+    } else if ((flags & kWriteTrigger) != 0) {
+      reaction.trigger = Reaction::Trigger::Write;
+      reaction.attribute = in.name();
     }
-    if ((flags & kHideEffect) != 0) reaction.effect = Reaction::Effect::Hide;
+    if ((flags & kFocusEffect) != 0) {
+      reaction.effect = Reaction::Effect::Focus;
+    } else if ((flags & kHideEffect) != 0) {
+      reaction.effect = Reaction::Effect::Hide;
+    }
     desktop.reactions.push_back(std::move(reaction));
   }
   return desktop;
@@ -521,7 +532,10 @@ std::vector<std::uint8_t> bytesFromDesktop(const Desktop& desktop) {
   out.count(desktop.reactions.size(), kMaxReactions, "reactions");
   for (const Reaction& reaction : desktop.reactions) {
     const bool read = reaction.trigger == Reaction::Trigger::Read;
-    out.byte((read ? kReadTrigger : 0) | (reaction.effect == Reaction::Effect::Hide ? kHideEffect : 0));
+    const bool write = reaction.trigger == Reaction::Trigger::Write;
+    out.byte((read ? kReadTrigger : 0) | (write ? kWriteTrigger : 0) |
+             (reaction.effect == Reaction::Effect::Hide ? kHideEffect : 0) |
+             (reaction.effect == Reaction::Effect::Focus ? kFocusEffect : 0));
     out.reference(reaction.source);
     out.reference(reaction.target);
     if (reaction.afterLooks < 0 || reaction.afterLooks > 0xFF) throw NotEncodable("a reaction's looks out of range");
@@ -531,6 +545,7 @@ std::vector<std::uint8_t> bytesFromDesktop(const Desktop& desktop) {
       throw NotEncodable("a reaction's delay is not a twentieth of a second up to 12.75 s");
     }
     out.byte(static_cast<std::size_t>(steps));
+    if (write) out.name(reaction.attribute);
     if (read) {
       out.name(reaction.attribute);
       if (reaction.afterReads < 1 || reaction.afterReads > 0x100) throw NotEncodable("a reaction's reads out of range");

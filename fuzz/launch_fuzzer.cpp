@@ -281,7 +281,8 @@ void check(const Run& run) {
     if (journal[index].call == Call::PostKeyEvent) posts.push_back(index);
   }
   const bool throughConsole = run.status == 0 && !posts.empty();
-  const bool mayWrite = throughConsole || ended(sentences::kCouldNotFocus) || ended(sentences::kCouldNotPressReturn);
+  const bool mayWrite = throughConsole || ended(sentences::kCouldNotFocus) || ended(sentences::kConsoleLostFocus) ||
+                        ended(sentences::kCouldNotPressReturn);
   if (!mayWrite && !sets.empty()) breach(run, "an attribute was written on a run that must not write");
   std::optional<std::size_t> commandWritten;
   std::string commandLine;
@@ -322,7 +323,8 @@ void check(const Run& run) {
   // read of the run, and the role reads of its children follow it.
   const bool submitting = throughConsole || ended(sentences::kConsoleNoLongerOpen) ||
                           ended(sentences::kUnfinishedCommand) || ended(sentences::kNotInstalled) ||
-                          ended(sentences::kCouldNotFocus) || ended(sentences::kCouldNotPressReturn);
+                          ended(sentences::kCouldNotFocus) || ended(sentences::kConsoleLostFocus) ||
+                          ended(sentences::kCouldNotPressReturn);
   if (submitting) {
     std::size_t next = journal.size();
     while (next > 0 && !(journal[next - 1].call == Call::Read &&
@@ -340,6 +342,23 @@ void check(const Run& run) {
       breach(run, "the Console reported no longer open when it held a text area, or the reverse");
     }
   }
+
+  // ---- Right before Return, Resolve's focused element is read once, after the
+  // command was written; a focus elsewhere ends the launch there.
+  std::vector<std::size_t> focusReads;
+  for (std::size_t index = 0; index < journal.size(); ++index) {
+    if (journal[index].call == Call::Read && journal[index].text.find(" AXFocusedUIElement -> ") != std::string::npos) {
+      focusReads.push_back(index);
+    }
+  }
+  const bool returnDecided = throughConsole || ended(sentences::kConsoleLostFocus) || ended(sentences::kCouldNotPressReturn);
+  if (focusReads.size() != (returnDecided ? 1U : 0U)) breach(run, "the focus was not read exactly once before Return");
+  if (!focusReads.empty()) {
+    if (!commandWritten || focusReads[0] < *commandWritten) breach(run, "the focus was read before the command was written");
+    if (!posts.empty() && posts[0] < focusReads[0]) breach(run, "Return was posted before the focus was read");
+    if (throughConsole && !endsWith(journal[focusReads[0]].text, " -> 0")) breach(run, "Return posted on a failed focus read");
+  }
+  if (ended(sentences::kConsoleLostFocus) && !posts.empty()) breach(run, "a key was posted though the focus was elsewhere");
 
   // ---- Return: key 36 down then up, only to the chosen Resolve, only after the command.
   if (!posts.empty()) {

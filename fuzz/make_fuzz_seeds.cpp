@@ -94,6 +94,12 @@ std::map<std::string, std::vector<std::pair<std::string, Variant>>> variants() {
             }},
            {"focus-refused", [](Desktop& d) { d.nodes["command-line"].writes["AXFocused"] = simulated::kCannotComplete; }},
            {"value-refused", [](Desktop& d) { d.nodes["command-line"].writes["AXValue"] = simulated::kCannotComplete; }},
+           {"focus-taken-after-typing",
+            [](Desktop& d) {
+              d.reactions.push_back({.source = "command-line", .target = "console-output",
+                                     .trigger = simulated::Reaction::Trigger::Write, .attribute = "AXValue",
+                                     .effect = simulated::Reaction::Effect::Focus});
+            }},
            {"odd-heights",
             [](Desktop& d) {
               d.nodes["console-output"].attributes["AXSize"] = {platform::kSuccess,

@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SameRunCase{"ConsoleCloses", example("console-closes.json"), {}},
                       SameRunCase{"ConsoleOpen", example("console-open.json"), {}},
                       SameRunCase{"PluginWindowOpen", example("plugin-window-open.json"), {}},
+                      SameRunCase{"DialogBeforeReturn", example("dialog-before-return.json"), {}},
                       SameRunCase{"ResolveNotRunning", example("resolve-not-running.json"), {}},
                       SameRunCase{"IgnoredArguments", example("console-open.json"), {"--Check", "-check", "x"}},
                       SameRunCase{"VersionProbe", example("console-closed.json"), {"--verbose", "--check"}},

@@ -40,7 +40,8 @@ TEST(ScenarioFile, ParsesEveryKindOfValueAndReaction) {
         "AXValue": {"result": -25204, "value": "stored"}, "AXEmpty": {"result": 0}}}
     },
     "reactions": [{"press": "w", "show": "app", "afterLooks": 2, "afterSeconds": 0.5},
-                  {"read": "app", "attribute": "AXChildren", "afterReads": 3, "hide": "w"}],
+                  {"read": "app", "attribute": "AXChildren", "afterReads": 3, "hide": "w"},
+                  {"write": "w", "attribute": "AXValue", "focus": "app"}],
     "keyEventFailure": "keyUp"
   })", "inline");
   EXPECT_FALSE(desktop.trusted);
@@ -56,7 +57,7 @@ TEST(ScenarioFile, ParsesEveryKindOfValueAndReaction) {
   EXPECT_EQ(std::get<simulated::ListValue>(window.attributes.at("AXList").value->content).items.size(), 2U);
   EXPECT_TRUE(desktop.nodes.at("app").hidden);
   EXPECT_EQ(desktop.nodes.at("app").actions.at("AXRaise"), -1);
-  ASSERT_EQ(desktop.reactions.size(), 2U);
+  ASSERT_EQ(desktop.reactions.size(), 3U);
   const simulated::Reaction& byPress = desktop.reactions[0];
   EXPECT_EQ(byPress.trigger, simulated::Reaction::Trigger::Press);
   EXPECT_EQ(byPress.source, "w");
@@ -71,6 +72,12 @@ TEST(ScenarioFile, ParsesEveryKindOfValueAndReaction) {
   EXPECT_EQ(byRead.afterReads, 3);
   EXPECT_EQ(byRead.effect, simulated::Reaction::Effect::Hide);
   EXPECT_EQ(byRead.target, "w");
+  const simulated::Reaction& byWrite = desktop.reactions[2];
+  EXPECT_EQ(byWrite.trigger, simulated::Reaction::Trigger::Write);
+  EXPECT_EQ(byWrite.source, "w");
+  EXPECT_EQ(byWrite.attribute, "AXValue");
+  EXPECT_EQ(byWrite.effect, simulated::Reaction::Effect::Focus);
+  EXPECT_EQ(byWrite.target, "app");
   EXPECT_EQ(desktop.keyEventFailure, simulated::KeyEventFailure::KeyUp);
 }
 
@@ -114,22 +121,25 @@ INSTANTIATE_TEST_SUITE_P(
                                     "elements.a.attributes.AXTitle: must be"},
                       MalformedCase{"BadKeyFailure", "{\"keyEventFailure\": \"sometimes\"}", "keyEventFailure: must be"},
                       MalformedCase{"ReactionWithoutShow", "{\"elements\": {\"a\": {}}, \"reactions\": [{\"press\": \"a\"}]}",
-                                    "reactions[0]: needs one of \"show\" and \"hide\""},
+                                    "reactions[0]: needs one of \"show\", \"hide\" and \"focus\""},
                       MalformedCase{"ReactionWithoutCause", "{\"elements\": {\"a\": {}}, \"reactions\": [{\"show\": \"a\"}]}",
-                                    "reactions[0]: needs one of \"press\" and \"read\""},
+                                    "reactions[0]: needs one of \"press\", \"read\" and \"write\""},
                       MalformedCase{"ReactionPressedAndRead",
                                     "{\"elements\": {\"a\": {}}, \"reactions\": [{\"press\": \"a\", \"read\": \"a\", "
                                     "\"attribute\": \"AXTitle\", \"show\": \"a\"}]}",
-                                    "reactions[0]: needs one of \"press\" and \"read\""},
+                                    "reactions[0]: needs one of \"press\", \"read\" and \"write\""},
                       MalformedCase{"ReactionShowingAndHiding",
                                     "{\"elements\": {\"a\": {}}, \"reactions\": [{\"press\": \"a\", \"show\": \"a\", \"hide\": \"a\"}]}",
-                                    "reactions[0]: needs one of \"show\" and \"hide\""},
+                                    "reactions[0]: needs one of \"show\", \"hide\" and \"focus\""},
                       MalformedCase{"ReadWithoutAttribute",
                                     "{\"elements\": {\"a\": {}}, \"reactions\": [{\"read\": \"a\", \"hide\": \"a\"}]}",
                                     "reactions[0]: needs an \"attribute\" with \"read\""},
                       MalformedCase{"ReadsCountedForAPress",
                                     "{\"elements\": {\"a\": {}}, \"reactions\": [{\"press\": \"a\", \"afterReads\": 2, \"hide\": \"a\"}]}",
-                                    "reactions[0]: \"attribute\" and \"afterReads\" go only with \"read\""},
+                                    "reactions[0]: \"afterReads\" goes only with \"read\""},
+                      MalformedCase{"WriteWithoutAttribute",
+                                    "{\"elements\": {\"a\": {}}, \"reactions\": [{\"write\": \"a\", \"focus\": \"a\"}]}",
+                                    "reactions[0]: needs an \"attribute\" with \"write\""},
                       MalformedCase{"ReactionReadingAnUnknownElement",
                                     "{\"elements\": {\"a\": {}}, \"reactions\": [{\"read\": \"z\", \"attribute\": \"AXTitle\", "
                                     "\"hide\": \"a\"}]}",
@@ -171,6 +181,8 @@ TEST(ScenarioFile, WrittenDesktopLoadsAsTheSame) {
   everything.reactions.push_back({.source = kConsole, .target = kCommandLine, .afterLooks = 2, .afterSeconds = 0.35,
                                   .trigger = simulated::Reaction::Trigger::Read, .attribute = "AXChildren",
                                   .afterReads = 3, .effect = simulated::Reaction::Effect::Hide});
+  everything.reactions.push_back({.source = kCommandLine, .target = kOutput, .trigger = simulated::Reaction::Trigger::Write,
+                                  .attribute = "AXValue", .effect = simulated::Reaction::Effect::Focus});
   everything.runningApplications.push_back({std::nullopt, std::nullopt, -1, std::nullopt});
   desktops.push_back(everything);
   for (const Desktop& desktop : desktops) {

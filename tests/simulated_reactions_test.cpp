@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/element_queries.hpp"
+#include "platform/simulated/desktop_simulation.hpp"
 #include "platform/handle.hpp"
 #include "support/resolve_desktop.hpp"
 
@@ -160,6 +161,35 @@ TEST(Reactions, OnlyAPressThatMayHaveWorkedStartsOne) {
     }
     EXPECT_EQ(screen.desktop().nodes.at("b").hidden, answer == simulated::kCannotComplete) << answer;
   }
+}
+
+// The application's focused element follows the focus given ("AXFocused"
+// written true with success) and the reactions that move it; a write that is
+// refused moves nothing and starts no reaction.
+TEST(Reactions, TheFocusFollowsWritesAndFocusReactions) {
+  simulated::DesktopSimulation desktop([] {
+    Desktop d = twoChildren();
+    d.nodes["b"].writes["AXFocused"] = -25200;
+    d.reactions = {{.source = "a", .target = "w", .trigger = Trigger::Write, .attribute = "AXValue",
+                    .effect = Effect::Focus}};
+    return d;
+  }());
+  const auto focus = [&] {
+    const ProgrammedRead read = desktop.readAttribute("w", "AXFocusedUIElement");
+    return read.value ? std::get<simulated::ElementId>(read.value->content).node : std::to_string(read.code);
+  };
+  EXPECT_EQ(focus(), "-25212");  // nothing focused yet
+  desktop.writeAttribute("a", "AXFocused", Value{true});
+  EXPECT_EQ(focus(), "a");
+  desktop.writeAttribute("b", "AXFocused", Value{true});
+  EXPECT_EQ(focus(), "a");
+  desktop.writeAttribute("a", "AXTitle", Value{std::string("A2")});
+  EXPECT_EQ(focus(), "a");  // another attribute's write starts nothing
+  desktop.writeAttribute("a", "AXValue", Value{std::string("x")});
+  EXPECT_EQ(focus(), "w");
+  EXPECT_EQ(desktop.readAttribute("b", "AXFocusedUIElement").code, simulated::kAttributeUnsupported);  // not an application
+  desktop.setHidden("w", true);
+  EXPECT_EQ(focus(), "-25212");  // the focused element went from view
 }
 
 }  // namespace

@@ -206,6 +206,16 @@ struct ActionCase {
 
 class ActingOnResolveTest : public ::testing::TestWithParam<ActionCase> {};
 
+// A desktop change: the keyboard focus moves to `node` as soon as the command
+// is written into the command line (a dialog node is added when it is new).
+std::function<void(Desktop&)> focusMovesOnTyping(std::string node) {
+  return [node](Desktop& desktop) {
+    desktop.nodes.try_emplace(node);
+    desktop.reactions.push_back({.source = kCommandLine, .target = node, .trigger = simulated::Reaction::Trigger::Write,
+                                 .attribute = "AXValue", .effect = simulated::Reaction::Effect::Focus});
+  };
+}
+
 TEST_P(ActingOnResolveTest, StopsAtTheFirstFailedWrite) {
   Desktop desktop = resolveDesktopWithConsoleOpen();
   GetParam().change(desktop);
@@ -248,7 +258,26 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"ReturnCannotBeDeliveredToResolveAlone", [](Desktop& d) { d.keyPostResult = -25200; },
                    sentences::kCouldNotPressReturn,
                    {kRaise, kFocus, kType, "create-key-event 36 down", "post-key-event 36 down to 4242 -> -25200"}},
-        ActionCase{"ScriptMissing", [](Desktop& d) { d.existingPaths.clear(); }, sentences::kNotInstalled, {}}),
+        ActionCase{"ScriptMissing", [](Desktop& d) { d.existingPaths.clear(); }, sentences::kNotInstalled, {}},
+        // Right before Return, the command line must still hold Resolve's
+        // focus: a dialog (or an open menu) that took it would get the key.
+        ActionCase{"DialogTakesTheFocusAsTheCommandIsTyped", focusMovesOnTyping("save-dialog-button"),
+                   sentences::kConsoleLostFocus, {kRaise, kFocus, kType}},
+        ActionCase{"MenuOpensAsTheCommandIsTyped", focusMovesOnTyping(kWorkspaceMenu), sentences::kConsoleLostFocus,
+                   {kRaise, kFocus, kType}},
+        ActionCase{"FocusedElementUnreadable",
+                   [](Desktop& d) { d.nodes[kApp].attributes["AXFocusedUIElement"] = failedRead(-25204); },
+                   sentences::kConsoleLostFocus, {kRaise, kFocus, kType}},
+        ActionCase{"FocusedElementNotAnElement",
+                   [](Desktop& d) { d.nodes[kApp].attributes["AXFocusedUIElement"] = {0, text("command-line")}; },
+                   sentences::kConsoleLostFocus, {kRaise, kFocus, kType}},
+        // Each read gives a reference of its own: the same element compares
+        // by what it names.
+        ActionCase{"FocusedElementReadAsAnotherReference",
+                   [](Desktop& d) { d.nodes[kApp].attributes["AXFocusedUIElement"] = {0, Value{simulated::ElementId{kCommandLine}}}; },
+                   std::nullopt,
+                   {kRaise, kFocus, kType, "create-key-event 36 down", "post-key-event 36 down to 4242",
+                    "create-key-event 36 up", "post-key-event 36 up to 4242"}}),
     CaseName());
 
 TEST(SubmitCommand, SuccessEndsWithReturnThenTheWaitAndNothingAfter) {
@@ -296,9 +325,9 @@ TEST(SubmitCommand, WholeLaunchWithTheConsoleClosed) {
           "read command-line AXValue -> 0", std::string("home-directory -> ") + kHome,
           std::string("file-exists ") + kScript + " -> yes",
           // typing and Return
-          "perform console AXRaise -> 0", kFocus, kType, "create-key-event 36 down", "process-identifier #1 -> 4242",
-          "post-key-event 36 down to 4242", "create-key-event 36 up", "process-identifier #1 -> 4242",
-          "post-key-event 36 up to 4242", "pause 0.4"));
+          "perform console AXRaise -> 0", kFocus, kType, "read resolve AXFocusedUIElement -> 0",
+          "create-key-event 36 down", "process-identifier #1 -> 4242", "post-key-event 36 down to 4242",
+          "create-key-event 36 up", "process-identifier #1 -> 4242", "post-key-event 36 up to 4242", "pause 0.4"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ using platform::ResultCode;
 
 // Result codes the simulated accessibility service answers with by default.
 inline constexpr ResultCode kAttributeUnsupported = -25205;
+inline constexpr ResultCode kNoValue = -25212;
 using platform::kCannotComplete;
 
 struct Value;
@@ -80,17 +81,19 @@ struct RunningApplication {
   bool operator==(const RunningApplication&) const = default;
 };
 
-// A change of the desktop: `target` is shown (listed again) or hidden (left
-// out of the lists it is in) once the reaction has started, `afterLooks`
-// window lists have been read since, and `afterSeconds` have passed on the
-// virtual clock since (both zero: at once). A reaction starts when `source`
-// is pressed with success (a press answered kCannotComplete counts as made
-// too, as a menu press answered while its menu tracks), or, for Trigger::Read, right after the
-// `afterReads`-th read of `source`'s `attribute`, whatever that read answered.
-// Each reaction happens at most once.
+// A change of the desktop: `target` is shown (listed again), hidden (left
+// out of the lists it is in) or given the keyboard focus once the reaction
+// has started, `afterLooks` window lists have been read since, and
+// `afterSeconds` have passed on the virtual clock since (both zero: at once).
+// A reaction starts when `source` is pressed with success (a press answered
+// kCannotComplete counts as made too, as a menu press answered while its menu
+// tracks); for Trigger::Read, right after the `afterReads`-th read of
+// `source`'s `attribute`, whatever that read answered; for Trigger::Write,
+// right after `source`'s `attribute` was written with success. Each reaction
+// happens at most once.
 struct Reaction {
-  enum class Trigger { Press, Read };
-  enum class Effect { Show, Hide };
+  enum class Trigger { Press, Read, Write };
+  enum class Effect { Show, Hide, Focus };
 
   // Every member has an initialiser, so that a case may name only what it sets.
   std::string source{};
@@ -98,7 +101,7 @@ struct Reaction {
   int afterLooks = 0;
   double afterSeconds = 0;
   Trigger trigger = Trigger::Press;
-  std::string attribute{};  // Trigger::Read only
+  std::string attribute{};  // Trigger::Read and Trigger::Write only
   int afterReads = 1;       // Trigger::Read only, 1 or more
   Effect effect = Effect::Show;
   bool operator==(const Reaction&) const = default;

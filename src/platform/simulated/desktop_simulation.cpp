@@ -118,17 +118,15 @@ ProgrammedRead DesktopSimulation::readAttribute(const std::string& node, std::st
     read = {platform::kSuccess, visibleList(found->windows)};
   } else if (attributeName == "AXMenuBar" && found->menuBar) {
     read = {platform::kSuccess, Value{ElementId{*found->menuBar}}};
+  } else if (attributeName == "AXFocusedUIElement" && isApplicationElement(node)) {
+    // Nothing focused, or the focused element gone from view: "no value".
+    const Node* focusedNode = focused_ ? findNode(*focused_) : nullptr;
+    read = focusedNode != nullptr && !focusedNode->hidden ? ProgrammedRead{platform::kSuccess, Value{ElementId{*focused_}}}
+                                                          : ProgrammedRead{kNoValue, std::nullopt};
   }
   note(Call::Read, "read " + node + " " + attributeName + " -> " + std::to_string(read.code));
   // The read that starts a reaction still answers as the desktop was.
-  for (PendingReaction& pending : reactions_) {
-    if (pending.reaction.trigger == Reaction::Trigger::Read && pending.reaction.source == node &&
-        pending.reaction.attribute == attributeName && !pending.started &&
-        ++pending.readsSeen >= pending.reaction.afterReads) {
-      start(pending);
-    }
-  }
-  settleReactions();
+  startReactions(Reaction::Trigger::Read, node, attributeName);
   return read;
 }
 
@@ -140,15 +138,28 @@ ResultCode DesktopSimulation::performAction(const std::string& node, std::string
   }
   note(Call::Perform, "perform " + node + " " + std::string(action) + " -> " + std::to_string(code));
   if ((code == platform::kSuccess || code == kCannotComplete) && action == "AXPress") {
-    for (PendingReaction& pending : reactions_) {
-      if (pending.reaction.trigger == Reaction::Trigger::Press && pending.reaction.source == node &&
-          !pending.started) {
-        start(pending);
-      }
-    }
-    settleReactions();
+    startReactions(Reaction::Trigger::Press, node, {});
   }
   return code;
+}
+
+void DesktopSimulation::startReactions(Reaction::Trigger trigger, const std::string& source,
+                                       std::string_view attribute) {
+  for (PendingReaction& pending : reactions_) {
+    const Reaction& reaction = pending.reaction;
+    if (pending.started || reaction.trigger != trigger || reaction.source != source) continue;
+    if (trigger != Reaction::Trigger::Press && reaction.attribute != attribute) continue;
+    if (trigger == Reaction::Trigger::Read && ++pending.readsSeen < reaction.afterReads) continue;
+    start(pending);
+  }
+  settleReactions();
+}
+
+bool DesktopSimulation::isApplicationElement(const std::string& node) const {
+  for (const RunningApplication& app : desktop_.runningApplications) {
+    if (app.element == node) return true;
+  }
+  return false;
 }
 
 void DesktopSimulation::start(PendingReaction& pending) {
@@ -162,7 +173,9 @@ void DesktopSimulation::settleReactions() {
     if (pending.looksSinceStart >= pending.reaction.afterLooks &&
         clockMicros_ - pending.startedAtMicros >= *pending.delayMicros) {
       pending.happened = true;
-      if (Node* target = findNode(pending.reaction.target)) {
+      if (pending.reaction.effect == Reaction::Effect::Focus) {
+        focused_ = pending.reaction.target;
+      } else if (Node* target = findNode(pending.reaction.target)) {
         target->hidden = pending.reaction.effect == Reaction::Effect::Hide;
       }
     }
@@ -178,6 +191,10 @@ ResultCode DesktopSimulation::writeAttribute(const std::string& node, std::strin
   }
   note(Call::SetAttribute,
        "set " + node + " " + std::string(name) + " " + shownValue(value) + " -> " + std::to_string(code));
+  if (code == platform::kSuccess) {
+    if (name == "AXFocused" && value == Value{true}) focused_ = node;
+    startReactions(Reaction::Trigger::Write, node, name);
+  }
   return code;
 }
 

@@ -43,7 +43,9 @@ class DesktopSimulation {
   // such an element then fails.
   std::string applicationElement(ProcessId pid);
   // The answer of one attribute read; lists of "AXChildren" and "AXWindows"
-  // name the visible nodes.
+  // name the visible nodes. An application's "AXFocusedUIElement", unless
+  // programmed, is the keyboard focus: the node last given "AXFocused" true or
+  // moved there by a reaction ("no value" while none is, or it is hidden).
   ProgrammedRead readAttribute(const std::string& node, std::string_view name);
   ResultCode performAction(const std::string& node, std::string_view action);
   // A successful write stores the value, which later reads answer.
@@ -85,11 +87,14 @@ class DesktopSimulation {
   Value visibleList(const std::vector<std::string>& ids);
   void note(Call call, std::string text);
   void start(PendingReaction& pending);
+  void startReactions(Reaction::Trigger trigger, const std::string& source, std::string_view attribute);
+  bool isApplicationElement(const std::string& node) const;
   void settleReactions();
 
   Desktop desktop_;
   std::vector<PendingReaction> reactions_;
   Journal journal_;
+  std::optional<std::string> focused_;  // the node holding the keyboard focus, if any
   std::int64_t attributeReads_ = 0;
   std::int64_t clockMicros_ = 0;
 };

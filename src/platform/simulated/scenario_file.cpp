@@ -1,10 +1,12 @@
 #include "platform/simulated/scenario_file.hpp"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
@@ -222,30 +224,49 @@ RunningApplication asApplication(const json& value, const Place& where) {
   return app;
 }
 
-Reaction asReaction(const json& value, const Place& where) {
-  onlyKeys(value, where, {"press", "read", "attribute", "afterReads", "show", "hide", "afterLooks", "afterSeconds"});
-  Reaction reaction;
-  if (value.contains("press") == value.contains("read")) fail(where, "needs one of \"press\" and \"read\"");
-  if (value.contains("show") == value.contains("hide")) fail(where, "needs one of \"show\" and \"hide\"");
-  if (value.contains("read")) {
-    reaction.trigger = Reaction::Trigger::Read;
-    reaction.source = asString(value["read"], where / "read");
-    if (!value.contains("attribute")) fail(where, "needs an \"attribute\" with \"read\"");
-    reaction.attribute = asString(value["attribute"], where / "attribute");
-    if (value.contains("afterReads")) {
-      reaction.afterReads = asInteger<int>(value["afterReads"], where / "afterReads", 1);
+// The keys that name a reaction's cause and its effect.
+constexpr std::array<std::pair<const char*, Reaction::Trigger>, 3> kTriggerKeys{
+    {{"press", Reaction::Trigger::Press}, {"read", Reaction::Trigger::Read}, {"write", Reaction::Trigger::Write}}};
+constexpr std::array<std::pair<const char*, Reaction::Effect>, 3> kEffectKeys{
+    {{"show", Reaction::Effect::Show}, {"hide", Reaction::Effect::Hide}, {"focus", Reaction::Effect::Focus}}};
+
+// The one key of `keys` the object holds; none or several fail, naming them all.
+template <typename Kind, std::size_t N>
+std::pair<const char*, Kind> oneKeyOf(const json& value, const Place& where,
+                                      const std::array<std::pair<const char*, Kind>, N>& keys) {
+  std::optional<std::pair<const char*, Kind>> found;
+  std::size_t present = 0;
+  std::string names;
+  for (std::size_t index = 0; index < N; ++index) {
+    names.append(index == 0 ? "" : index + 1 == N ? " and " : ", ").append(inQuotes(keys[index].first));
+    if (value.contains(keys[index].first)) {
+      ++present;
+      found = keys[index];
     }
-  } else {
-    if (value.contains("attribute") || value.contains("afterReads")) {
-      fail(where, "\"attribute\" and \"afterReads\" go only with \"read\"");
-    }
-    reaction.source = asString(value["press"], where / "press");
   }
-  if (value.contains("show")) {
-    reaction.target = asString(value["show"], where / "show");
+  if (present != 1) fail(where, "needs one of " + names);
+  return *found;
+}
+
+Reaction asReaction(const json& value, const Place& where) {
+  onlyKeys(value, where,
+           {"press", "read", "write", "attribute", "afterReads", "show", "hide", "focus", "afterLooks", "afterSeconds"});
+  Reaction reaction;
+  const auto [triggerKey, trigger] = oneKeyOf(value, where, kTriggerKeys);
+  const auto [effectKey, effect] = oneKeyOf(value, where, kEffectKeys);
+  reaction.trigger = trigger;
+  reaction.source = asString(value[triggerKey], where / triggerKey);
+  reaction.effect = effect;
+  reaction.target = asString(value[effectKey], where / effectKey);
+  if (trigger == Reaction::Trigger::Press) {
+    if (value.contains("attribute")) fail(where, "\"attribute\" goes only with \"read\" or \"write\"");
   } else {
-    reaction.effect = Reaction::Effect::Hide;
-    reaction.target = asString(value["hide"], where / "hide");
+    if (!value.contains("attribute")) fail(where, "needs an \"attribute\" with " + inQuotes(triggerKey));
+    reaction.attribute = asString(value["attribute"], where / "attribute");
+  }
+  if (value.contains("afterReads")) {
+    if (trigger != Reaction::Trigger::Read) fail(where, "\"afterReads\" goes only with \"read\"");
+    reaction.afterReads = asInteger<int>(value["afterReads"], where / "afterReads", 1);
   }
   if (value.contains("afterLooks")) reaction.afterLooks = asInteger<int>(value["afterLooks"], where / "afterLooks", 0);
   if (value.contains("afterSeconds")) {
@@ -265,6 +286,16 @@ KeyEventFailure asKeyEventFailure(const json& value, const Place& where) {
   if (name == "keyUp") return KeyEventFailure::KeyUp;
   fail(where, "must be \"none\", \"keyDown\" or \"keyUp\"");
 }
+
+template <typename Kind, std::size_t N>
+const char* keyOf(Kind kind, const std::array<std::pair<const char*, Kind>, N>& keys) {
+  for (const auto& [key, named] : keys) {
+    if (named == kind) return key;
+  }
+  return "";
+}
+const char* triggerKey(Reaction::Trigger trigger) { return keyOf(trigger, kTriggerKeys); }
+const char* effectKey(Reaction::Effect effect) { return keyOf(effect, kEffectKeys); }
 
 // Every element a scenario names must be one it defines: a typo would
 // otherwise turn silently into an element whose every read fails.
@@ -297,8 +328,8 @@ void checkReferences(const Desktop& desktop) {
   const Place reactions("reactions");
   for (std::size_t index = 0; index < desktop.reactions.size(); ++index) {
     const Reaction& reaction = desktop.reactions[index];
-    check(reaction.source, reactions[index] / (reaction.trigger == Reaction::Trigger::Read ? "read" : "press"));
-    check(reaction.target, reactions[index] / (reaction.effect == Reaction::Effect::Hide ? "hide" : "show"));
+    check(reaction.source, reactions[index] / triggerKey(reaction.trigger));
+    check(reaction.target, reactions[index] / effectKey(reaction.effect));
   }
 }
 

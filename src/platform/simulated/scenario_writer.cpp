@@ -67,14 +67,23 @@ json nodeJson(const Node& node) {
 
 json reactionJson(const Reaction& reaction) {
   json written = json::object();
-  if (reaction.trigger == Reaction::Trigger::Read) {
-    written["read"] = reaction.source;
-    written["attribute"] = reaction.attribute;
-    written["afterReads"] = reaction.afterReads;
-  } else {
-    written["press"] = reaction.source;
+  switch (reaction.trigger) {
+    case Reaction::Trigger::Press: written["press"] = reaction.source; break;
+    case Reaction::Trigger::Read:
+      written["read"] = reaction.source;
+      written["attribute"] = reaction.attribute;
+      written["afterReads"] = reaction.afterReads;
+      break;
+    case Reaction::Trigger::Write:
+      written["write"] = reaction.source;
+      written["attribute"] = reaction.attribute;
+      break;
   }
-  written[reaction.effect == Reaction::Effect::Hide ? "hide" : "show"] = reaction.target;
+  switch (reaction.effect) {
+    case Reaction::Effect::Show: written["show"] = reaction.target; break;
+    case Reaction::Effect::Hide: written["hide"] = reaction.target; break;
+    case Reaction::Effect::Focus: written["focus"] = reaction.target; break;
+  }
   written["afterLooks"] = reaction.afterLooks;
   written["afterSeconds"] = number(reaction.afterSeconds);
   return written;
