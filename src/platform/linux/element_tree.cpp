@@ -131,7 +131,8 @@ bool isShownWindow(std::optional<std::uint64_t> states, std::optional<AtspiRole>
 }
 
 std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, const AccessibleRef& application,
-                                                            WindowRead read, std::vector<ApplicationChild>* everyChild) {
+                                                            WindowRead read,
+                                                            std::vector<ApplicationChild>* everyChild) {
   std::vector<ChildList> list = childLists(bus, {application});
   std::optional<std::vector<AccessibleRef>> children = std::move(list.front());
   if (!children) return std::nullopt;

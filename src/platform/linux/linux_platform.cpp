@@ -461,7 +461,9 @@ ResultCode LinuxPlatform::press(ElementContent& element) {
   for (int index = 0; index < count; ++index) {
     if (!isPressAction((*names)[static_cast<std::size_t>(index)])) continue;
     if (element.place == Place::MenuBarItem) openedMenu_ = OpenedMenu{accessible, index, std::nullopt};
-    if (openedMenu_ && openedMenu_->menu && element.menu == openedMenu_->menu) return pressInOpenedMenu(accessible, index);
+    if (openedMenu_ && openedMenu_->menu && element.menu == openedMenu_->menu) {
+      return pressInOpenedMenu(accessible, index);
+    }
     return atspi_messages::yes(ask(atspi_messages::doAction(accessible, index)).get()) ? kSuccess : kFailure;
   }
   return kActionUnsupported;

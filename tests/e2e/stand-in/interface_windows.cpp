@@ -113,8 +113,9 @@ void InterfaceWindows::addMenuBar(const WindowDescription& described, QWidget& m
   if (mainWindow == nullptr) made.layout()->setMenuBar(bar);
   for (const MenuDescription& menuDescription : described.menuBar) {
     QMenu* menu = bar->addMenu(titles_.menuText(menuDescription.title));
-    QObject::connect(menu, &QMenu::aboutToShow, &made, [this, title = menuDescription.title] { hooks_.menuShown(title); });
-    QObject::connect(menu, &QMenu::aboutToHide, &made, [this, title = menuDescription.title] { hooks_.menuHidden(title); });
+    const QString& title = menuDescription.title;
+    QObject::connect(menu, &QMenu::aboutToShow, &made, [this, title] { hooks_.menuShown(title); });
+    QObject::connect(menu, &QMenu::aboutToHide, &made, [this, title] { hooks_.menuHidden(title); });
     for (const MenuItemDescription& item : menuDescription.items) {
       QAction* action = menu->addAction(titles_.menuText(item.title));
       if (item.opens.isEmpty()) continue;
