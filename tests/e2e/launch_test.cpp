@@ -202,6 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
                    .commandRuns = true,
                    .windowsAfter = {kMainWindow, kConsole, kPluginWindow},
                    .logged = "menu hidden: Workspace"},
+        // The Console shown at once after the press: Qt closes the menu
+        // while the launcher may be closing it too.
+        LaunchCase{.name = "ConsoleShownAtOnceAfterThePress",
+                   .standInOptions = {"--console-delay", "0"},
+                   .sentence = std::nullopt,
+                   .commandRuns = true,
+                   .windowsAfter = {kMainWindow, kConsole, kPluginWindow}},
         // Something of Resolve's takes the keys after the text was set:
         // nothing is pressed, and the user is told what to do.
         LaunchCase{.name = "MenuReopenedWhenTheTextIsSet",

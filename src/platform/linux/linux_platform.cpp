@@ -21,10 +21,10 @@
 //   AXMenuBar              the nearest menu bar in the first window that has one
 //                          (the windows read with their children)
 //   AXPress                the first action named press, click, activate, showmenu or toggle
-//                          (all names in one call); on an item of the menu the launcher
-//                          opened, the menu's state is asked for with the press, and a
-//                          menu still showing is closed with its menu-bar item's action
-//                          (Qt hides an open menu on ShowMenu): one batch more, only then
+//                          (all names in one call); after an item of the menu the launcher
+//                          opened, the menu's state is read, and a menu still showing is
+//                          closed with its menu-bar item's action (Qt hides an open menu
+//                          on ShowMenu): one batch more, two while the menu shows
 //   AXFocusedUIElement     of the application: where Resolve's keys go, from one batch of
 //                          states (the element the launcher focused, the menu it opened,
 //                          the application's windows and their list): that element, the
@@ -85,6 +85,10 @@ constexpr std::uint16_t kReturnVirtualKey = 36;
 
 // An element naming endless actions cannot hold the launcher.
 constexpr int kMostActions = 64;
+
+// The most times a menu the launcher opened is asked to close after one of
+// its items was pressed (ShowMenu toggles the menu: closeOpenedMenu).
+constexpr int kMenuCloseRequests = 2;
 
 // Between two looks at a focus request's outcome.
 constexpr double kFocusPollSeconds = 0.01;
@@ -461,10 +465,9 @@ ResultCode LinuxPlatform::press(ElementContent& element) {
   for (int index = 0; index < count; ++index) {
     if (!isPressAction((*names)[static_cast<std::size_t>(index)])) continue;
     if (element.place == Place::MenuBarItem) openedMenu_ = OpenedMenu{accessible, index, std::nullopt};
-    if (openedMenu_ && openedMenu_->menu && element.menu == openedMenu_->menu) {
-      return pressInOpenedMenu(accessible, index);
-    }
-    return atspi_messages::yes(ask(atspi_messages::doAction(accessible, index)).get()) ? kSuccess : kFailure;
+    const bool pressed = atspi_messages::yes(ask(atspi_messages::doAction(accessible, index)).get()).has_value();
+    if (openedMenu_ && openedMenu_->menu && element.menu == openedMenu_->menu) closeOpenedMenu();
+    return pressed ? kSuccess : kFailure;
   }
   return kActionUnsupported;
 }
@@ -479,28 +482,27 @@ ResultCode LinuxPlatform::press(ElementContent& element) {
 // from within QWidget::show() of the Console's new window (the menu's
 // aboutToHide comes from QWidget::close() inside show(), before the window is
 // raised or activated, and before any event of the desktop's). A Console that
-// is already shown is not shown anew and closes nothing, and Resolve may
-// show its Console otherwise; so the launcher closes the menu
-// itself: its state is asked for with the press (answered after the press
-// was handled: no round trip more), and a menu still shown is closed at once
-// with its menu-bar item's ShowMenu, which Qt answers by hiding it. A menu
-// that stays open is left for the check before Return.
-ResultCode LinuxPlatform::pressInOpenedMenu(const AccessibleRef& item, int index) {
+// is already shown is not shown anew and closes nothing, and Resolve may show
+// its Console otherwise; so the launcher closes the menu itself, at once,
+// before the Console shows if it can (an activation that comes while a popup
+// is open, Qt ignores: the Console would never get the focus). The menu's
+// state is asked for in a batch of its own after the press was answered:
+// whatever the press's handling queued in Resolve (a window shown at its next
+// turn, which closes the menu) has run by then, since Qt handles what it was
+// sent in order. ShowMenu toggles, so a menu Qt hides in the moment between
+// that answer and the request would open again: the state is asked for with
+// each request, and a menu still shown gets one more. One round trip after
+// the press, one more while the menu shows; a menu that stays open is left
+// for the check before Return.
+void LinuxPlatform::closeOpenedMenu() {
   const OpenedMenu& opened = *openedMenu_;
-  std::vector<OutgoingCall> calls;
-  calls.push_back(atspi_messages::doAction(item, index));
-  calls.push_back(atspi_messages::getState(*opened.menu));
-  const std::vector<DBusMessagePtr> answers = callTogether(bus_, Peer::Application, std::move(calls));
-  const bool pressed = atspi_messages::yes(answers[0].get()).has_value();
-  if (isShowing(atspi_messages::states(answers[1].get()))) {
-    // Between the state's answer and this request nothing of the launcher's
-    // runs; should Qt hide the menu in that moment, ShowMenu opens it again,
-    // and the check before Return sees it.
+  std::optional<std::uint64_t> menuStates = statesOf(*opened.menu);
+  for (int request = 0; request < kMenuCloseRequests && isShowing(menuStates); ++request) {
     std::vector<OutgoingCall> close;
     close.push_back(atspi_messages::doAction(opened.item, opened.showMenuAction));
-    callTogether(bus_, Peer::Application, std::move(close));
+    close.push_back(atspi_messages::getState(*opened.menu));
+    menuStates = atspi_messages::states(callTogether(bus_, Peer::Application, std::move(close))[1].get());
   }
-  return pressed ? kSuccess : kFailure;
 }
 
 std::optional<Window> LinuxPlatform::xWindowOf(RawRef raw, ElementContent& element) {

@@ -121,7 +121,9 @@ class LinuxPlatform final : public Platform {
   RawAttributeRead readMenuBar(ElementContent& element);
   RawAttributeRead readFocusedElement(ElementContent& application);
   ResultCode press(ElementContent& element);
-  ResultCode pressInOpenedMenu(const AccessibleRef& item, int index);
+  // Closes the menu the launcher opened (openedMenu_, its menu read) while it
+  // still shows, once one of its items was pressed.
+  void closeOpenedMenu();
   ResultCode raise(RawRef raw, ElementContent& element);
   ResultCode focus(RawRef raw, ElementContent& element);
   ResultCode writeText(ElementContent& element, const std::string& text);
