@@ -361,7 +361,7 @@ RawAttributeRead LinuxPlatform::readMenuBar(ElementContent& element) {
 //   - to a window that appeared since the windows were listed (an
 //     application-modal dialog blocks every other window: Qt's bridge shows
 //     it as one more visible child of the application, role dialog, with no
-//     state of its own for modality, and its activation comes later);
+//     state of its own for modality, and its activation may come later);
 //   - to the element the launcher focused while it is FOCUSED, or while no
 //     window of Resolve's is active (another program has the focus: Qt keeps
 //     the widget as its window's focus, and Return is sent to that window);
