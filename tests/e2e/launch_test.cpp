@@ -47,6 +47,7 @@ namespace facts = platform::linux_desktop;
 
 constexpr const char* kMainWindow = "DaVinci Resolve";
 constexpr const char* kConsole = "Console";
+constexpr const char* kModalDialog = "Save Project";  // the stand-in's modal dialog (--fault …:modal-dialog)
 
 // The Console's command line: its editable multi-line text area.
 std::optional<std::string> commandLineText(const AtspiProbe& probe, pid_t pid) {
@@ -72,6 +73,7 @@ struct LaunchCase {
   std::string_view homeName = "editor";
   std::optional<std::string> commandLineAfter = {};  // the command line's text at the end
   bool readyOnTheBus = true;                         // the stand-in is waited for on the bus first
+  std::optional<std::string> logged = {};            // a line the stand-in must have logged (a fault's)
 
   friend std::ostream& operator<<(std::ostream& out, const LaunchCase& c) { return out << c.name; }
 };
@@ -125,6 +127,11 @@ TEST_P(LaunchTest, EndsAsTheUserExpects) {
   if (c.commandLineAfter) {
     EXPECT_EQ(commandLineText(probe, standIn->pid()), c.commandLineAfter);
   }
+  if (c.logged) {
+    EXPECT_THAT(standIn->logLines(), Contains(*c.logged));
+  }
+  // No key reached a dialog of Resolve's: its buttons log their presses.
+  EXPECT_THAT(standIn->logLines(), Not(Contains(::testing::StartsWith("dialog: "))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,7 +192,35 @@ INSTANTIATE_TEST_SUITE_P(
                    .standInOptions = {"--console-open", "--decoy-steals-focus"},
                    .sentence = std::nullopt,
                    .commandRuns = true,
-                   .windowsAfter = {kMainWindow, kConsole, kPluginWindow}}),
+                   .windowsAfter = {kMainWindow, kConsole, kPluginWindow}},
+        // Nothing but the launcher closes the Workspace menu once "Console"
+        // is pressed, as in a Qt where nothing else does: it closes the menu
+        // it opened, and Return reaches the command line.
+        LaunchCase{.name = "MenuHeldOpenAfterConsoleIsPressed",
+                   .standInOptions = {"--console-delay", "300", "--menu-stays-open"},
+                   .sentence = std::nullopt,
+                   .commandRuns = true,
+                   .windowsAfter = {kMainWindow, kConsole, kPluginWindow},
+                   .logged = "menu hidden: Workspace"},
+        // The Console shown at once after the press: Qt closes the menu
+        // while the launcher may be closing it too.
+        LaunchCase{.name = "ConsoleShownAtOnceAfterThePress",
+                   .standInOptions = {"--console-delay", "0"},
+                   .sentence = std::nullopt,
+                   .commandRuns = true,
+                   .windowsAfter = {kMainWindow, kConsole, kPluginWindow}},
+        // Something of Resolve's takes the keys after the text was set:
+        // nothing is pressed, and the user is told what to do.
+        LaunchCase{.name = "MenuReopenedWhenTheTextIsSet",
+                   .standInOptions = {"--console-delay", "300", "--fault", "text-set:reopen-menu"},
+                   .sentence = sentences::kConsoleLostFocus,
+                   .windowsAfter = {kMainWindow, kConsole},
+                   .logged = "fault: menu reopened"},
+        LaunchCase{.name = "ModalDialogOpenedWhenTheTextIsSet",
+                   .standInOptions = {"--console-open", "--fault", "text-set:modal-dialog"},
+                   .sentence = sentences::kConsoleLostFocus,
+                   .windowsAfter = {kMainWindow, kConsole, kModalDialog},
+                   .logged = "fault: modal dialog shown"}),
     [](const auto& road) { return std::string(road.param.name); });
 
 // The decoy logs every key it receives; with the launch above it must log none.

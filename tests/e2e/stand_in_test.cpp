@@ -245,6 +245,88 @@ TEST_F(StandInTest, StartedWithAccessibilityOffStaysOffTheBus) {
   EXPECT_FALSE(probe.findApplication(withoutAccessibility.pid()).has_value());
 }
 
+// ---- The Workspace menu once "Console" is pressed, and faults at the command line ----
+
+struct MenuAfterPressCase {
+  const char* name;
+  std::vector<std::string> options;
+  bool showsOnceTheConsoleShows;
+};
+
+void PrintTo(const MenuAfterPressCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuAfterPressTest : public StandInTest, public ::testing::WithParamInterface<MenuAfterPressCase> {};
+
+// Qt's press of a menu item leaves its menu open; what closes it is Qt's own
+// showing of the Console's new window, unless the menu is held open, when
+// only its menu-bar item's ShowMenu closes it.
+TEST_P(MenuAfterPressTest, TheMenuStaysOpenAfterThePressUntilClosed) {
+  const MenuAfterPressCase& c = GetParam();
+  std::vector<std::string> options = c.options;
+  options.insert(options.end(), {"--console-delay", "100"});
+  StandInProcess standIn(TELMON_STAND_IN_PATH, options);
+  const Accessible menuBar = probe.waitForMenuBar(standIn.pid(), kTimeout);
+  const Accessible workspace = childNamed(menuBar, "Workspace");
+  const Accessible menu = submenuOf(workspace);
+
+  ASSERT_TRUE(doAction(workspace, "ShowMenu")) << describe(workspace);
+  ASSERT_TRUE(standIn.waitForLogLine("menu shown: Workspace", kTimeout));
+  ASSERT_TRUE(doAction(childNamed(menu, "Console"), "press"));
+  EXPECT_TRUE(hasState(menu, ATSPI_STATE_SHOWING)) << "the press closed the menu";
+  probe.waitForWindow(standIn.pid(), "Console", kTimeout);
+  ASSERT_TRUE(standIn.waitForLogLine("console shown", kTimeout));
+  EXPECT_EQ(hasState(menu, ATSPI_STATE_SHOWING), c.showsOnceTheConsoleShows)
+      << ::testing::PrintToString(standIn.logLines());
+  if (!c.showsOnceTheConsoleShows) return;
+
+  ASSERT_TRUE(doAction(workspace, "ShowMenu"));
+  ASSERT_TRUE(standIn.waitForLogLine("menu hidden: Workspace", kTimeout));
+  EXPECT_FALSE(hasState(menu, ATSPI_STATE_SHOWING));
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuAfterPressTest,
+                         ::testing::Values(MenuAfterPressCase{"ClosedByTheConsoleShowing", {}, false},
+                                           MenuAfterPressCase{"HeldOpen", {"--menu-stays-open"}, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(StandInTest, TextSetReopensTheWorkspaceMenu) {
+  StandInProcess standIn(TELMON_STAND_IN_PATH, {"--console-open", "--fault", "text-set:reopen-menu"});
+  const Accessible console = probe.waitForWindow(standIn.pid(), "Console", kTimeout);
+  const Accessible menu = submenuOf(childNamed(probe.waitForMenuBar(standIn.pid(), kTimeout), "Workspace"));
+  EXPECT_FALSE(hasState(menu, ATSPI_STATE_SHOWING));
+
+  // Open by the time the write returns.
+  ASSERT_TRUE(setText(consoleParts(console).commandLine, "print(1)"));
+  EXPECT_THAT(standIn.logLines(), Contains("fault: menu reopened"));
+  EXPECT_TRUE(hasState(menu, ATSPI_STATE_SHOWING));
+}
+
+// The dialog is there by the time the write returns, as Qt's bridge shows
+// it: one more top-level window of the application, role dialog. Once it is
+// active, Return sent to the Console's window presses its default button
+// (Qt hands a key to its window that holds the X focus): the hazard the
+// launcher must keep away from, and the log line that shows it.
+TEST_F(StandInTest, TextSetOpensAModalDialogWhoseDefaultButtonReturnPresses) {
+  StandInProcess standIn(TELMON_STAND_IN_PATH, {"--console-open", "--fault", "text-set:modal-dialog"});
+  const Accessible console = probe.waitForWindow(standIn.pid(), "Console", kTimeout);
+  const auto consoleWindow = x11.waitForWindow(standIn.pid(), "Console", kTimeout);
+  ASSERT_TRUE(consoleWindow);
+
+  ASSERT_TRUE(setText(consoleParts(console).commandLine, "print(1)"));
+  EXPECT_THAT(standIn.logLines(), Contains("fault: modal dialog shown"));
+  const std::vector<TopLevel> windows = probe.topLevels(standIn.pid());
+  const auto dialog = std::ranges::find(windows, std::string("Save Project"), &TopLevel::title);
+  ASSERT_NE(dialog, windows.end());
+  EXPECT_EQ(dialog->role, "dialog");
+  EXPECT_TRUE(dialog->showing);
+
+  ASSERT_TRUE(waitUntil(kTimeout, [&] { return hasState(dialog->element, ATSPI_STATE_ACTIVE); }))
+      << ::testing::PrintToString(stateNames(dialog->element));
+  x11.sendKey(*consoleWindow, XK_Return);
+  ASSERT_TRUE(standIn.waitForLogLine("dialog: Save pressed", kTimeout)) << ::testing::PrintToString(standIn.logLines());
+  EXPECT_THAT(submissions(standIn), IsEmpty());
+}
+
 // ---- Focus taken by another process's window while the command is typed ----
 
 TEST_F(StandInTest, DecoyTakesTheFocusWhenTheCommandIsTypedAndGetsOnlyKeysSentToIt) {

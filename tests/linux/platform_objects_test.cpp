@@ -42,7 +42,8 @@ TEST(ObjectStore, EachObjectIsOnlyWhatItWasMadeAs) {
   ObjectStore store;
   const RawRef text = store.make(TextContent{"AXTextArea"});
   const RawRef process = store.make(ProcessContent{4242, "resolve"});
-  const RawRef element = store.make(ElementContent{{}, 4242, Place::Application, {}, std::nullopt, std::nullopt});
+  const RawRef element =
+      store.make(ElementContent{{}, 4242, Place::Application, {}, std::nullopt, std::nullopt, std::nullopt});
   EXPECT_EQ(store.kindOf(text), ValueKind::Text);
   EXPECT_EQ(store.kindOf(element), ValueKind::Element);
   EXPECT_EQ(store.kindOf(process), ValueKind::Other);

@@ -280,6 +280,16 @@ TEST_F(KeyTest, AFocusedWindowThatNowBelongsToAnotherProcessIsPassedOver) {
   EXPECT_TRUE(client_.received(commandWindow_, KeyPress));
 }
 
+// Qt gives a key to its window that holds the input focus, whichever of its
+// windows it was sent to: with a dialog of Resolve's focused, nothing is sent.
+TEST_F(KeyTest, IsRefusedWhileAnotherWindowOfResolveHoldsTheFocus) {
+  const Window dialog = client_.makeWindow(kResolve, "Save Project", true);
+  client_.focus(dialog);
+  EXPECT_EQ(press(commandWindow_, true), KeyRoute::Refused);
+  EXPECT_FALSE(client_.received(dialog, KeyPress));
+  EXPECT_FALSE(client_.received(commandWindow_, KeyPress));
+}
+
 struct RefusalCase {
   const char* what;
   bool focusOnDecoy;        // else no focus at all

@@ -123,8 +123,16 @@ void emit(std::vector<Slot>& slots, std::vector<FoundElement>& into) {
 
 }  // namespace
 
+bool isShownWindow(std::optional<std::uint64_t> states, std::optional<AtspiRole> role) {
+  return states &&
+         (atspi_messages::hasState(*states, ATSPI_STATE_VISIBLE) ||
+          atspi_messages::hasState(*states, ATSPI_STATE_SHOWING)) &&
+         role && canBeWindow(*role);
+}
+
 std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, const AccessibleRef& application,
-                                                            WindowRead read) {
+                                                            WindowRead read,
+                                                            std::vector<ApplicationChild>* everyChild) {
   std::vector<ChildList> list = childLists(bus, {application});
   std::optional<std::vector<AccessibleRef>> children = std::move(list.front());
   if (!children) return std::nullopt;
@@ -142,15 +150,14 @@ std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, const
   }
   const std::vector<DBusMessagePtr> answers = callTogether(bus, Peer::Application, std::move(calls));
   std::vector<FoundElement> windows;
+  if (everyChild != nullptr) everyChild->clear();
   for (std::size_t index = 0; index < children->size(); ++index) {
     const std::size_t first = perChild * index;
     const std::optional<std::uint64_t> states = atspi_messages::states(answers[first].get());
-    if (!states || !(atspi_messages::hasState(*states, ATSPI_STATE_VISIBLE) ||
-                     atspi_messages::hasState(*states, ATSPI_STATE_SHOWING))) {
-      continue;
-    }
     const std::optional<AtspiRole> role = atspi_messages::role(answers[first + 1].get());
-    if (!role || !canBeWindow(*role)) continue;
+    const bool shown = isShownWindow(states, role);
+    if (everyChild != nullptr) everyChild->push_back({(*children)[index], role, shown});
+    if (!shown) continue;
     windows.push_back({std::move((*children)[index]), *role, atspi_messages::name(answers[first + 2].get()),
                        std::nullopt,
                        withChildren ? atspi_messages::children(answers[first + 3].get()) : std::nullopt});

@@ -6,6 +6,7 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ struct FoundElement {
   std::optional<std::vector<AccessibleRef>> children;
 };
 
+// One child of an application as a read of its windows found it, hidden
+// ones included (Qt lists a window it has hidden; never a popup).
+struct ApplicationChild {
+  AccessibleRef accessible;
+  std::optional<AtspiRole> role;
+  bool shown = false;  // visible or showing
+};
+
 // Whether a read of the windows also asks for each window's children.
 enum class WindowRead { Alone, WithTheirChildren };
 
@@ -36,8 +45,14 @@ inline constexpr int kMaxContainerDepth = 32;
 
 // The application's visible top-level children that are neither popups nor
 // tooltips, in the application's order. Empty when the list cannot be read.
+// `everyChild`, when given, receives every child as read.
 std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, const AccessibleRef& application,
-                                                            WindowRead read = WindowRead::Alone);
+                                                            WindowRead read = WindowRead::Alone,
+                                                            std::vector<ApplicationChild>* everyChild = nullptr);
+
+// Whether a child of an application is a window the user sees: shown, and
+// neither a popup nor a tooltip.
+bool isShownWindow(std::optional<std::uint64_t> states, std::optional<AtspiRole> role);
 
 // The children of `parent`, each unnamed pure container replaced by its own
 // children, recursively, in order. A child that vanished while being read is

@@ -21,7 +21,15 @@
 //   AXMenuBar              the nearest menu bar in the first window that has one
 //                          (the windows read with their children)
 //   AXPress                the first action named press, click, activate, showmenu or toggle
-//                          (all names in one call)
+//                          (all names in one call); after an item of the menu the launcher
+//                          opened, the menu's state is read, and a menu still showing is
+//                          closed with its menu-bar item's action (Qt hides an open menu
+//                          on ShowMenu): one batch more, two while the menu shows
+//   AXFocusedUIElement     of the application: where Resolve's keys go, from one batch of
+//                          states (the element the launcher focused, the menu it opened,
+//                          the application's windows and their list): that element, the
+//                          open menu, a window shown since the windows were listed (a
+//                          modal dialog) or the active window; no value when unread
 //   AXRaise                activates the element's window (found in X by pid and title):
 //                          through sway's IPC when SWAYSOCK is set, else _NET_ACTIVE_WINDOW
 //                          (a server timestamp), else raise and focus; then waits until
@@ -32,7 +40,8 @@
 //                          then read back (the two calls sent together: one
 //                          connection keeps them in order)
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
-//                          focus is in the process's own window; refused otherwise
+//                          focus is in the process's own window; refused otherwise, and
+//                          while another window of the process holds the input focus
 //   home, file exists      HOME, else the password database; stat
 //   pause                  sleeping until the whole interval has passed
 //
@@ -80,12 +89,23 @@ constexpr std::uint16_t kReturnVirtualKey = 36;
 // An element naming endless actions cannot hold the launcher.
 constexpr int kMostActions = 64;
 
+// The most times a menu the launcher opened is asked to close after one of
+// its items was pressed (ShowMenu toggles the menu: closeOpenedMenu).
+constexpr int kMenuCloseRequests = 2;
+
 // Between two looks at a focus request's outcome.
 constexpr double kFocusPollSeconds = 0.01;
 
 bool processRuns(ProcessId pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 RawAttributeRead failed(ResultCode code) { return {code, nullptr}; }
+
+// Qt's QMenu is a popup menu; a menu is the same thing to the launcher.
+bool isMenu(AtspiRole role) { return role == ATSPI_ROLE_POPUP_MENU || role == ATSPI_ROLE_MENU; }
+
+bool isShowing(const std::optional<std::uint64_t>& states) {
+  return states && atspi_messages::hasState(*states, ATSPI_STATE_SHOWING);
+}
 
 }  // namespace
 
@@ -182,7 +202,8 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
   for (std::size_t index = 0; index < applications->size(); ++index) {
     if (atspi_messages::processId(pids[index].get()) == pid) {
       return makeElement(
-          ElementContent{(*applications)[index], pid, Place::Application, {}, ATSPI_ROLE_APPLICATION, std::nullopt},
+          ElementContent{(*applications)[index], pid, Place::Application, {}, ATSPI_ROLE_APPLICATION, std::nullopt,
+                         std::nullopt},
           std::nullopt);
     }
   }
@@ -191,7 +212,8 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
     throw DesktopFailure(std::string(publishBusForXPrograms() ? kBusPublishedForXPrograms : kResolveNotOnBus));
   }
   // Gone meanwhile: an element like any other, whose every read fails.
-  return makeElement(ElementContent{{}, pid, Place::Application, {}, std::nullopt, std::nullopt}, std::nullopt);
+  return makeElement(ElementContent{{}, pid, Place::Application, {}, std::nullopt, std::nullopt, std::nullopt},
+                     std::nullopt);
 }
 
 // An object on the bus is named by its connection and path; an element of an
@@ -212,6 +234,7 @@ RawAttributeRead LinuxPlatform::copyAttributeValue(RawRef raw, std::string_view 
   if (name == "AXWindows") return readWindows(*element);
   if (name == "AXRole") return readRole(*element);
   if (name == "AXMenuBar") return readMenuBar(*element);
+  if (name == "AXFocusedUIElement") return readFocusedElement(*element);
   if (name == "AXTitle") {
     std::optional<std::string> read = title(raw, *element);
     return read ? RawAttributeRead{kSuccess, store_.make(TextContent{std::move(*read)})} : failed(kCannotComplete);
@@ -258,10 +281,11 @@ RawRef LinuxPlatform::makeElement(ElementContent content, std::optional<std::str
 }
 
 RawRef LinuxPlatform::makeFound(FoundElement found, ProcessId pid, Place place,
-                                const std::optional<AccessibleRef>& window) {
+                                const std::optional<AccessibleRef>& window, const std::optional<AccessibleRef>& menu) {
   const std::optional<AccessibleRef> ownWindow = place == Place::TopLevel ? found.accessible : window;
-  return makeElement(ElementContent{std::move(found.accessible), pid, place, ownWindow, found.role, found.multiLine},
-                     std::move(found.name));
+  return makeElement(
+      ElementContent{std::move(found.accessible), pid, place, ownWindow, found.role, found.multiLine, menu},
+      std::move(found.name));
 }
 
 RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
@@ -269,21 +293,32 @@ RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
   if (element.place == Place::Application) return readWindows(element);
   std::optional<std::vector<FoundElement>> children = flattenedChildren(bus_, *element.accessible);
   if (!children) return failed(kCannotComplete);
-  const Place place = roleOf(element) == ATSPI_ROLE_MENU_BAR ? Place::MenuBarItem : Place::Inner;
+  const std::optional<AtspiRole> role = roleOf(element);
+  const Place place = role == ATSPI_ROLE_MENU_BAR ? Place::MenuBarItem : Place::Inner;
   const std::optional<AccessibleRef>& window = element.place == Place::TopLevel ? element.accessible : element.window;
+  const std::optional<AccessibleRef> menu = role && isMenu(*role) ? element.accessible : std::nullopt;
+  // The menu of the menu-bar item the launcher pressed: the one it opened.
+  if (openedMenu_ && openedMenu_->item == element.accessible) {
+    for (const FoundElement& child : *children) {
+      if (isMenu(child.role)) openedMenu_->menu = child.accessible;
+    }
+  }
   std::vector<RawRef> items;
   items.reserve(children->size());
-  for (FoundElement& child : *children) items.push_back(makeFound(std::move(child), element.pid, place, window));
+  for (FoundElement& child : *children) items.push_back(makeFound(std::move(child), element.pid, place, window, menu));
   return {kSuccess, store_.make(ListContent{std::move(items)})};
 }
 
 RawAttributeRead LinuxPlatform::readWindows(ElementContent& element) {
   if (element.place != Place::Application) return failed(kAttributeUnsupported);
-  std::optional<std::vector<FoundElement>> windows = applicationWindows(bus_, *element.accessible);
+  std::optional<std::vector<FoundElement>> windows =
+      applicationWindows(bus_, *element.accessible, WindowRead::Alone, &childrenAtLastList_);
   if (!windows) return failed(kCannotComplete);
   std::vector<RawRef> items;
   items.reserve(windows->size());
-  for (FoundElement& window : *windows) items.push_back(makeFound(std::move(window), element.pid, Place::TopLevel, {}));
+  for (FoundElement& window : *windows) {
+    items.push_back(makeFound(std::move(window), element.pid, Place::TopLevel, {}, std::nullopt));
+  }
   return {kSuccess, store_.make(ListContent{std::move(items)})};
 }
 
@@ -307,14 +342,106 @@ RawAttributeRead LinuxPlatform::readMenuBar(ElementContent& element) {
   if (element.place != Place::Application) return failed(kAttributeUnsupported);
   // The windows' children come with the windows: the search starts there.
   std::optional<std::vector<FoundElement>> windows =
-      applicationWindows(bus_, *element.accessible, WindowRead::WithTheirChildren);
+      applicationWindows(bus_, *element.accessible, WindowRead::WithTheirChildren, &childrenAtLastList_);
   if (!windows) return failed(kCannotComplete);
   for (FoundElement& window : *windows) {
     if (std::optional<FoundElement> menuBar = nearestMenuBar(bus_, std::move(window.children))) {
-      return {kSuccess, makeFound(std::move(*menuBar), element.pid, Place::Inner, window.accessible)};
+      return {kSuccess, makeFound(std::move(*menuBar), element.pid, Place::Inner, window.accessible, std::nullopt)};
     }
   }
   return failed(kNoValue);
+}
+
+// AT-SPI names no application's focused element (and Qt's bridge offers no
+// Collection to search for one), so the answer is put together from one batch
+// of states: the element the launcher focused, its window, the menu it
+// opened, and the application's children as of its last list of windows,
+// with the list itself asked for again (only a child that is new since costs
+// a second batch). Where Resolve's keys go, in Qt's terms:
+//   - to the menu the launcher opened, while it shows (an open popup takes
+//     every key, and the focused widget still reports FOCUSED meanwhile:
+//     qapplication.cpp, openPopup);
+//   - to a window that appeared since the windows were listed (an
+//     application-modal dialog blocks every other window: Qt's bridge shows
+//     it as one more visible child of the application, role dialog, with no
+//     state of its own for modality, and its activation may come later);
+//   - to the element the launcher focused while it is FOCUSED, or while no
+//     window of Resolve's is active (another program has the focus: Qt keeps
+//     the widget as its window's focus, and Return is sent to that window);
+//   - else to the window that is active.
+// Anything else, or a state that cannot be read, is no answer.
+RawAttributeRead LinuxPlatform::readFocusedElement(ElementContent& application) {
+  if (application.place != Place::Application) return failed(kAttributeUnsupported);
+  if (!launcherFocusedElement_ || !launcherFocusedElement_->accessible) return failed(kNoValue);
+  const ElementContent& focused = *launcherFocusedElement_;
+  const std::optional<AccessibleRef> menu = openedMenu_ ? openedMenu_->menu : std::nullopt;
+  std::vector<OutgoingCall> calls;
+  calls.push_back(atspi_messages::getState(*focused.accessible));
+  calls.push_back(atspi_messages::getChildren(*application.accessible));
+  if (menu) calls.push_back(atspi_messages::getState(*menu));
+  const std::size_t firstChild = calls.size();
+  for (const ApplicationChild& child : childrenAtLastList_) calls.push_back(atspi_messages::getState(child.accessible));
+  const std::vector<DBusMessagePtr> answers = callTogether(bus_, Peer::Application, std::move(calls));
+
+  const std::optional<std::uint64_t> focusedStates = atspi_messages::states(answers[0].get());
+  const std::optional<std::vector<AccessibleRef>> children = atspi_messages::children(answers[1].get());
+  if (!focusedStates || !children) return failed(kNoValue);
+  if (menu && isShowing(atspi_messages::states(answers[2].get()))) {
+    return {kSuccess, makeElement(ElementContent{*menu, application.pid, Place::Inner, focused.window,
+                                                 ATSPI_ROLE_POPUP_MENU, std::nullopt, std::nullopt},
+                                  std::nullopt)};
+  }
+  // Every child now, with its state: from this batch when it was listed
+  // before, else from one more.
+  struct Child {
+    AccessibleRef accessible;
+    std::optional<AtspiRole> role;
+    std::optional<std::uint64_t> states;
+    bool shownBefore = false;
+  };
+  std::vector<Child> now;
+  std::vector<std::size_t> unlisted;
+  for (const AccessibleRef& child : *children) {
+    const auto known = std::ranges::find(childrenAtLastList_, child, &ApplicationChild::accessible);
+    if (known == childrenAtLastList_.end()) {
+      unlisted.push_back(now.size());
+      now.push_back({child, std::nullopt, std::nullopt, false});
+      continue;
+    }
+    const auto position = static_cast<std::size_t>(known - childrenAtLastList_.begin());
+    now.push_back({child, known->role, atspi_messages::states(answers[firstChild + position].get()), known->shown});
+  }
+  if (!unlisted.empty()) {
+    std::vector<OutgoingCall> more;
+    for (const std::size_t index : unlisted) {
+      more.push_back(atspi_messages::getState(now[index].accessible));
+      more.push_back(atspi_messages::getRole(now[index].accessible));
+    }
+    const std::vector<DBusMessagePtr> read = callTogether(bus_, Peer::Application, std::move(more));
+    for (std::size_t at = 0; at < unlisted.size(); ++at) {
+      now[unlisted[at]].states = atspi_messages::states(read[2 * at].get());
+      now[unlisted[at]].role = atspi_messages::role(read[2 * at + 1].get());
+    }
+  }
+  const auto windowElement = [&](const Child& window) {
+    return RawAttributeRead{kSuccess, makeElement(ElementContent{window.accessible, application.pid, Place::TopLevel,
+                                                                 window.accessible, window.role, std::nullopt,
+                                                                 std::nullopt},
+                                                  std::nullopt)};
+  };
+  const Child* active = nullptr;
+  bool focusedWindowShown = false;
+  for (const Child& child : now) {
+    const bool shown = isShownWindow(child.states, child.role);
+    if (shown && !child.shownBefore) return windowElement(child);
+    if (child.accessible == focused.window) focusedWindowShown = shown;
+    if (shown && atspi_messages::hasState(*child.states, ATSPI_STATE_ACTIVE)) active = &child;
+  }
+  if (!focusedWindowShown) return failed(kNoValue);
+  if (atspi_messages::hasState(*focusedStates, ATSPI_STATE_FOCUSED) || active == nullptr) {
+    return {kSuccess, makeElement(focused, std::nullopt)};
+  }
+  return windowElement(*active);
 }
 
 ResultCode LinuxPlatform::performAction(RawRef raw, std::string_view action) {
@@ -339,11 +466,46 @@ ResultCode LinuxPlatform::press(ElementContent& element) {
   if (!names) return kActionUnsupported;
   const int count = std::min(static_cast<int>(names->size()), kMostActions);
   for (int index = 0; index < count; ++index) {
-    if (isPressAction((*names)[static_cast<std::size_t>(index)])) {
-      return atspi_messages::yes(ask(atspi_messages::doAction(accessible, index)).get()) ? kSuccess : kFailure;
-    }
+    if (!isPressAction((*names)[static_cast<std::size_t>(index)])) continue;
+    if (element.place == Place::MenuBarItem) openedMenu_ = OpenedMenu{accessible, index, std::nullopt};
+    const bool pressed = atspi_messages::yes(ask(atspi_messages::doAction(accessible, index)).get()).has_value();
+    if (openedMenu_ && openedMenu_->menu && element.menu == openedMenu_->menu) closeOpenedMenu();
+    return pressed ? kSuccess : kFailure;
   }
   return kActionUnsupported;
+}
+
+// Qt's press of a menu item triggers its action and leaves the menu open
+// (qaccessiblemenu.cpp, QAction::trigger; qmenu.cpp hides it only for a
+// QWidgetAction), and an open menu takes every key (qwidgetwindow.cpp) until
+// something closes it. Measured with the stand-in (Qt 5.15): right after the
+// press of "Console" the Workspace menu still shows, on every desktop of the
+// tests (Xvfb alone, openbox, mutter on X11, mutter with Xwayland, sway).
+// What closed it later was Resolve's own doing: Qt closing its open popups
+// from within QWidget::show() of the Console's new window (the menu's
+// aboutToHide comes from QWidget::close() inside show(), before the window is
+// raised or activated, and before any event of the desktop's). A Console that
+// is already shown is not shown anew and closes nothing, and Resolve may show
+// its Console otherwise; so the launcher closes the menu itself, at once,
+// before the Console shows if it can (an activation that comes while a popup
+// is open, Qt ignores: the Console would never get the focus). The menu's
+// state is asked for in a batch of its own after the press was answered:
+// whatever the press's handling queued in Resolve (a window shown at its next
+// turn, which closes the menu) has run by then, since Qt handles what it was
+// sent in order. ShowMenu toggles, so a menu Qt hides in the moment between
+// that answer and the request would open again: the state is asked for with
+// each request, and a menu still shown gets one more. One round trip after
+// the press, one more while the menu shows; a menu that stays open is left
+// for the check before Return.
+void LinuxPlatform::closeOpenedMenu() {
+  const OpenedMenu& opened = *openedMenu_;
+  std::optional<std::uint64_t> menuStates = statesOf(*opened.menu);
+  for (int request = 0; request < kMenuCloseRequests && isShowing(menuStates); ++request) {
+    std::vector<OutgoingCall> close;
+    close.push_back(atspi_messages::doAction(opened.item, opened.showMenuAction));
+    close.push_back(atspi_messages::getState(*opened.menu));
+    menuStates = atspi_messages::states(callTogether(bus_, Peer::Application, std::move(close))[1].get());
+  }
 }
 
 std::optional<Window> LinuxPlatform::xWindowOf(RawRef raw, ElementContent& element) {
@@ -427,6 +589,7 @@ ResultCode LinuxPlatform::focus(RawRef raw, ElementContent& element) {
   const std::optional<OwningClient> focused = x != nullptr ? focusedClient(*x) : std::nullopt;
   launcherFocusedWindow_ =
       focused && focused->pid == element.pid ? std::optional(focused->window) : xWindowOf(raw, element);
+  launcherFocusedElement_ = element;
   return kSuccess;
 }
 

@@ -110,7 +110,8 @@ class LinuxPlatform final : public Platform {
   DBusMessagePtr ask(OutgoingCall call);
   std::optional<std::uint64_t> statesOf(const AccessibleRef& accessible);
   RawRef makeElement(ElementContent content, std::optional<std::string> foundName);
-  RawRef makeFound(FoundElement found, ProcessId pid, Place place, const std::optional<AccessibleRef>& window);
+  RawRef makeFound(FoundElement found, ProcessId pid, Place place, const std::optional<AccessibleRef>& window,
+                   const std::optional<AccessibleRef>& menu);
   // The launcher acts on the desktop or waits: the names read so far no
   // longer answer a title read.
   void nextStep() { namesFoundThisStep_.clear(); }
@@ -118,7 +119,11 @@ class LinuxPlatform final : public Platform {
   RawAttributeRead readWindows(ElementContent& element);
   RawAttributeRead readRole(ElementContent& element);
   RawAttributeRead readMenuBar(ElementContent& element);
+  RawAttributeRead readFocusedElement(ElementContent& application);
   ResultCode press(ElementContent& element);
+  // Closes the menu the launcher opened (openedMenu_, its menu read) while it
+  // still shows, once one of its items was pressed.
+  void closeOpenedMenu();
   ResultCode raise(RawRef raw, ElementContent& element);
   ResultCode focus(RawRef raw, ElementContent& element);
   ResultCode writeText(ElementContent& element, const std::string& text);
@@ -142,6 +147,18 @@ class LinuxPlatform final : public Platform {
   bool displayTried_ = false;
   // The X window holding the element the launcher last focused: Return goes there.
   std::optional<Window> launcherFocusedWindow_;
+  // The element the launcher last focused, as it was found.
+  std::optional<ElementContent> launcherFocusedElement_;
+  // The menu-bar item the launcher last pressed, the index of the action it
+  // pressed, and its menu once read: the menu the launcher opened.
+  struct OpenedMenu {
+    AccessibleRef item;
+    int showMenuAction = 0;
+    std::optional<AccessibleRef> menu;
+  };
+  std::optional<OpenedMenu> openedMenu_;
+  // The application's children as its last list of windows read them.
+  std::vector<ApplicationChild> childrenAtLastList_;
   std::optional<KeyRoute> lastKeyRoute_;
   double requestedPauseSeconds_ = 0;
 };

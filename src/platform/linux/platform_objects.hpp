@@ -43,6 +43,8 @@ struct ElementContent {
   // it was. Every other attribute is read afresh each time.
   std::optional<AtspiRole> role;
   std::optional<bool> multiLine;
+  // The menu the element was found in, for an item of a menu.
+  std::optional<AccessibleRef> menu;
 };
 
 struct TextContent {

@@ -52,6 +52,12 @@ std::optional<unsigned> keycodeFor(const XDisplay& display, KeySym keysym) {
 KeyRoute deliverKey(const XDisplay& display, std::optional<Window> launcherFocusedWindow, ProcessId pid,
                     unsigned keycode, bool keyDown) {
   if (launcherFocusedWindow && processOfWindow(display, *launcherFocusedWindow) == pid) {
+    // Qt hands a key to its own window that holds the X input focus,
+    // whichever of its windows the event was sent to (qxcbkeyboard.cpp):
+    // while another window of the process has it (a dialog of Resolve's),
+    // the key would go there, so it goes nowhere.
+    const std::optional<OwningClient> focus = focusedClient(display);
+    if (focus && focus->pid == pid && focus->window != *launcherFocusedWindow) return KeyRoute::Refused;
     return sendToWindow(display, *launcherFocusedWindow, keycode, keyDown) ? KeyRoute::SentToWindow
                                                                            : KeyRoute::Refused;
   }

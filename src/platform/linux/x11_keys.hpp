@@ -1,8 +1,9 @@
 #pragma once
 // Key events for one process only. Return may reach Resolve and nothing else:
 // it is sent straight to the window the launcher focused when that window
-// still belongs to Resolve, or typed as if on the keyboard only while the X
-// input focus is in one of Resolve's windows; otherwise it is not delivered.
+// still belongs to Resolve and no other window of Resolve's holds the X input
+// focus, or typed as if on the keyboard only while the X input focus is in
+// one of Resolve's windows; otherwise it is not delivered.
 
 #include <X11/Xlib.h>
 

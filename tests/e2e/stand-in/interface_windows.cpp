@@ -113,12 +113,21 @@ void InterfaceWindows::addMenuBar(const WindowDescription& described, QWidget& m
   if (mainWindow == nullptr) made.layout()->setMenuBar(bar);
   for (const MenuDescription& menuDescription : described.menuBar) {
     QMenu* menu = bar->addMenu(titles_.menuText(menuDescription.title));
+    const QString& title = menuDescription.title;
+    QObject::connect(menu, &QMenu::aboutToShow, &made, [this, title] { hooks_.menuShown(title); });
+    QObject::connect(menu, &QMenu::aboutToHide, &made, [this, title] { hooks_.menuHidden(title); });
     for (const MenuItemDescription& item : menuDescription.items) {
       QAction* action = menu->addAction(titles_.menuText(item.title));
       if (item.opens.isEmpty()) continue;
+      menusOpening_.emplace(item.opens, MenuPlace{bar, menu});
       QObject::connect(action, &QAction::triggered, &made, [this, opens = item.opens] { hooks_.itemChosen(opens); });
     }
   }
+}
+
+std::optional<InterfaceWindows::MenuPlace> InterfaceWindows::menuOpening(const QString& windowId) const {
+  const auto found = menusOpening_.find(windowId);
+  return found != menusOpening_.end() ? std::optional(found->second) : std::nullopt;
 }
 
 QWidget* InterfaceWindows::makeWidget(const WidgetDescription& described, const QString& windowId) {

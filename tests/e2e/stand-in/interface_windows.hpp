@@ -7,6 +7,8 @@
 // focus, Return in them and changes of their text go to the hooks.
 
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "editor.hpp"
@@ -29,6 +32,14 @@ class InterfaceWindows {
     std::function<void(const Editor&)> focused;
     std::function<bool(const Editor&)> returnPressed;  // true: the key was taken
     std::function<void(const Editor&)> textChanged;
+    std::function<void(const QString& menuTitle)> menuShown;  // the description's title
+    std::function<void(const QString& menuTitle)> menuHidden;
+  };
+
+  // A menu of a menu bar, with the bar that opens it.
+  struct MenuPlace {
+    QMenuBar* bar = nullptr;
+    QMenu* menu = nullptr;
   };
 
   InterfaceWindows(InterfaceDescription description, Titles titles, Hooks hooks);
@@ -43,6 +54,9 @@ class InterfaceWindows {
   bool isMade(const QString& id) const { return made_.count(id) != 0; }
   // The editors of the windows made so far, in the description's order.
   const std::vector<Editor>& editors() const { return editors_; }
+  // The menu holding an item that opens the window of this id, among the
+  // windows made so far; empty when none does.
+  std::optional<MenuPlace> menuOpening(const QString& windowId) const;
 
  private:
   QWidget* make(const WindowDescription& window);
@@ -57,6 +71,7 @@ class InterfaceWindows {
   std::vector<Editor> editors_;
   std::unique_ptr<QObject> watcher_;  // the editors' event filter
   std::map<QString, QWidget*> made_;
+  std::map<QString, MenuPlace> menusOpening_;  // by the id of the window an item opens
   // Windows without an owner; an owned one goes with its owner.
   std::vector<std::unique_ptr<QWidget>> topLevels_;
 };

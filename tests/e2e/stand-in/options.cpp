@@ -1,7 +1,9 @@
 #include "options.hpp"
 
+#include <array>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 namespace telmon::stand_in {
 namespace {
@@ -19,6 +21,36 @@ bool parseSwitch(std::string_view text) {
   if (text == "on") return true;
   if (text == "off") return false;
   throw OptionError("expected on or off: " + std::string(text));
+}
+
+constexpr std::array<std::pair<std::string_view, Event>, 1> kEvents{{{"text-set", Event::TextSet}}};
+constexpr std::array<std::pair<std::string_view, Fault>, 2> kFaults{
+    {{"reopen-menu", Fault::ReopenMenu}, {"modal-dialog", Fault::ModalDialog}}};
+
+template <class Value, std::size_t Count>
+std::optional<Value> named(const std::array<std::pair<std::string_view, Value>, Count>& table, std::string_view name) {
+  for (const auto& [known, value] : table) {
+    if (known == name) return value;
+  }
+  return std::nullopt;
+}
+
+template <class Value, std::size_t Count>
+std::string namesOf(const std::array<std::pair<std::string_view, Value>, Count>& table) {
+  std::string names;
+  for (const auto& entry : table) names += (names.empty() ? "" : ", ") + std::string(entry.first);
+  return names;
+}
+
+FaultAt parseFault(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  const std::string_view eventName = text.substr(0, colon);
+  const std::string_view faultName = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+  const std::optional<Event> event = named(kEvents, eventName);
+  if (!event) throw OptionError("unknown event: " + std::string(eventName) + " (events: " + namesOf(kEvents) + ")");
+  const std::optional<Fault> fault = named(kFaults, faultName);
+  if (!fault) throw OptionError("unknown fault: " + std::string(faultName) + " (faults: " + namesOf(kFaults) + ")");
+  return {*event, *fault};
 }
 
 }  // namespace
@@ -45,6 +77,10 @@ Options parseOptions(std::span<const char* const> arguments) {
       options.accessibility = parseSwitch(value());
     } else if (name == "--decoy-steals-focus") {
       options.decoyStealsFocus = true;
+    } else if (name == "--menu-stays-open") {
+      options.menuStaysOpen = true;
+    } else if (name == "--fault") {
+      options.faults.push_back(parseFault(value()));
     } else if (name == "--decoy-log") {
       options.decoyLogPath = value();
     } else if (name == "--interface") {

@@ -6,8 +6,28 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace telmon::stand_in {
+
+// Something that happens in the stand-in during a launch, which a fault can
+// be keyed to (`--fault EVENT:FAULT`).
+enum class Event {
+  TextSet,  // another program set the text of an editor that takes text
+};
+
+// What goes wrong at that event, once, the first time it happens.
+enum class Fault {
+  ReopenMenu,   // the menu holding the item that opens the Console opens again
+  ModalDialog,  // an application-modal dialog opens over the Console
+};
+
+struct FaultAt {
+  Event event;
+  Fault fault;
+  friend bool operator==(const FaultAt&, const FaultAt&) = default;
+};
 
 struct Options {
   std::chrono::milliseconds consoleDelay{200};  // between choosing "Console" and its window
@@ -17,6 +37,11 @@ struct Options {
   bool german = false;
   bool accessibility = true;  // false: never joins the accessibility bus
   bool decoyStealsFocus = false;
+  // After "Console" is chosen its menu stays open until it is hidden (Escape,
+  // or its menu-bar item's ShowMenu): nothing else closes it, as in a Qt
+  // where nothing closes a popup whose item was triggered.
+  bool menuStaysOpen = false;
+  std::vector<FaultAt> faults;
   std::string interfacePath;  // a description of Resolve's interface; empty: the stand-in's own
   std::string logPath;       // empty: no log
   std::string decoyLogPath;  // empty: the log's path followed by ".decoy"
@@ -32,6 +57,8 @@ Options parseOptions(std::span<const char* const> arguments);
 inline constexpr const char* kUsage =
     "usage: resolve [--interface FILE] [--console-delay MS] [--console-never-opens] [--console-open]\n"
     "               [--command-line-text TEXT] [--german] [--accessibility on|off]\n"
-    "               [--decoy-steals-focus] [--decoy-log FILE] [--log FILE]\n";
+    "               [--decoy-steals-focus] [--decoy-log FILE] [--log FILE]\n"
+    "               [--menu-stays-open] [--fault EVENT:FAULT]...\n"
+    "  EVENT: text-set; FAULT: reopen-menu, modal-dialog\n";
 
 }  // namespace telmon::stand_in

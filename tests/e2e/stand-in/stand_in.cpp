@@ -1,6 +1,9 @@
 #include "stand_in.hpp"
 
+#include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,6 +29,19 @@ std::string windowEvent(const QString& windowId, const char* what) {
   return std::string(what) + ": " + windowId.toStdString();
 }
 
+// Refuses every close of the widget it watches. Qt closes its open popups
+// with close(); a menu's own ways out (Escape, its menu-bar item's ShowMenu)
+// hide it, and still do.
+class RefuseClose : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    event->ignore();
+    return true;
+  }
+};
+
 }  // namespace
 
 StandIn::StandIn(Options options, const QString& programDirectory, InterfaceDescription description)
@@ -37,7 +53,9 @@ StandIn::StandIn(Options options, const QString& programDirectory, InterfaceDesc
                {.itemChosen = [this](const QString& id) { itemChosen(id); },
                 .focused = [this](const Editor& editor) { log_.write("focus: " + editor.id().toStdString()); },
                 .returnPressed = [this](const Editor& editor) { return returnPressed(editor); },
-                .textChanged = [this](const Editor& editor) { textChanged(editor); }}) {
+                .textChanged = [this](const Editor& editor) { textChanged(editor); },
+                .menuShown = [this](const QString& title) { log_.write("menu shown: " + title.toStdString()); },
+                .menuHidden = [this](const QString& title) { log_.write("menu hidden: " + title.toStdString()); }}) {
   if (options_.decoyStealsFocus) {
     decoy_ = std::make_unique<DecoyLink>(programDirectory + QStringLiteral("/telmon-decoy"),
                                          QString::fromStdString(options_.decoyLogPath));
@@ -62,6 +80,7 @@ StandIn::StandIn(Options options, const QString& programDirectory, InterfaceDesc
 void StandIn::itemChosen(const QString& windowId) {
   log_.write(windowEvent(windowId, "chosen"));
   const bool isConsole = windowId == QLatin1String(kConsoleId);
+  if (isConsole && options_.menuStaysOpen) holdMenuOpen();
   if (isConsole && options_.consoleNeverOpens) return;
   if (windows_.isMade(windowId) && windows_.window(windowId).isVisible()) {
     showWindow(windowId);
@@ -96,8 +115,64 @@ void StandIn::showWindow(const QString& windowId) {
 // A program typed into an editor: with a decoy, the focus moves to it before
 // the typing program can press Return.
 void StandIn::textChanged(const Editor& editor) {
-  if (!decoy_ || settingUp_ || editor.isReadOnly() || editor.text().isEmpty()) return;
+  if (settingUp_ || editor.isReadOnly() || editor.text().isEmpty()) return;
+  happened(Event::TextSet);
+  if (!decoy_) return;
   log_.write(decoy_->takeFocus(kDecoyFocusTimeout) ? "decoy: focus taken" : "decoy: focus not taken");
+}
+
+void StandIn::happened(Event event) {
+  for (const FaultAt& fault : options_.faults) {
+    if (fault.event != event || std::ranges::find(faultsDone_, fault) != faultsDone_.end()) continue;
+    faultsDone_.push_back(fault);
+    switch (fault.fault) {
+      case Fault::ReopenMenu:
+        reopenMenu();
+        break;
+      case Fault::ModalDialog:
+        openModalDialog();
+        break;
+    }
+  }
+}
+
+void StandIn::holdMenuOpen() {
+  const std::optional<InterfaceWindows::MenuPlace> place = windows_.menuOpening(QString::fromLatin1(kConsoleId));
+  if (!place || menuHold_) return;
+  menuHold_ = std::make_unique<RefuseClose>();
+  place->menu->installEventFilter(menuHold_.get());
+}
+
+// As a user's click on the menu-bar item would open it.
+void StandIn::reopenMenu() {
+  const std::optional<InterfaceWindows::MenuPlace> place = windows_.menuOpening(QString::fromLatin1(kConsoleId));
+  if (!place) return;
+  place->bar->setActiveAction(place->menu->menuAction());
+  log_.write(place->menu->isVisible() ? "fault: menu reopened" : "fault: menu not reopened");
+}
+
+// One of Resolve's application-modal dialogs over the Console (as when it
+// saves a project): its default button is what a stray Return would press.
+void StandIn::openModalDialog() {
+  QWidget* owner = windows_.isMade(QString::fromLatin1(kConsoleId)) ? &windows_.window(QString::fromLatin1(kConsoleId))
+                                                                      : nullptr;
+  modalDialog_ = std::make_unique<QDialog>(owner);
+  QDialog& dialog = *modalDialog_;
+  dialog.setWindowTitle(QStringLiteral("Save Project"));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(QStringLiteral("Save the changes to the current project?")));
+  auto* buttons = new QHBoxLayout;
+  auto* discard = new QPushButton(QStringLiteral("Don't Save"));
+  auto* save = new QPushButton(QStringLiteral("Save"));
+  save->setDefault(true);
+  buttons->addWidget(discard);
+  buttons->addWidget(save);
+  layout->addLayout(buttons);
+  QObject::connect(save, &QPushButton::clicked, &dialog, [this] { log_.write("dialog: Save pressed"); });
+  QObject::connect(discard, &QPushButton::clicked, &dialog, [this] { log_.write("dialog: Don't Save pressed"); });
+  dialog.show();
+  log_.write("fault: modal dialog shown");
 }
 
 // Return in an editor that takes text submits it (and clears it); in a

@@ -3,6 +3,8 @@
 // Resolve's interface, the Console's interpreter, its log, and the decoy when
 // a case asks for one.
 
+#include <QDialog>
+#include <QObject>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +36,11 @@ class StandIn {
   void itemChosen(const QString& windowId);
   void showWindow(const QString& windowId);
   void textChanged(const Editor& editor);
+  // The event happened: each fault keyed to it goes off, the first time only.
+  void happened(Event event);
+  void holdMenuOpen();
+  void reopenMenu();
+  void openModalDialog();
   bool returnPressed(const Editor& editor);
   void submit(const Editor& editor, const QString& text);
   void print(const QString& text);
@@ -48,6 +55,9 @@ class StandIn {
   std::optional<QString> printsTo_;  // the window whose output `print` writes to: the last submission's
   InterfaceWindows windows_;
   std::vector<std::unique_ptr<QWidget>> pluginWindows_;
+  std::vector<FaultAt> faultsDone_;
+  std::unique_ptr<QObject> menuHold_;  // keeps the Console's menu from closing (--menu-stays-open)
+  std::unique_ptr<QDialog> modalDialog_;
 };
 
 }  // namespace telmon::stand_in
