@@ -524,7 +524,9 @@ std::optional<Window> LinuxPlatform::xWindowOf(RawRef raw, ElementContent& eleme
 ResultCode LinuxPlatform::raise(RawRef raw, ElementContent& element) {
   const std::optional<Window> window = xWindowOf(raw, element);
   nextStep();  // after the look-up, which is still a read
-  return window && bringForward(*window) ? kSuccess : kCannotComplete;
+  if (!window || !bringForward(*window)) return kCannotComplete;
+  if (element.accessible) raisedWindow_ = RaisedWindow{*element.accessible, *window};
+  return kSuccess;
 }
 
 bool LinuxPlatform::bringForward(Window window) {
@@ -583,12 +585,20 @@ ResultCode LinuxPlatform::focus(RawRef raw, ElementContent& element) {
     pauseFor(kFocusPollSeconds);
     states = statesOf(accessible);
   }
-  // The element has the focus, so its window has the X input focus (Qt
-  // reports the focus only in its active window); the title is the fallback.
-  const XDisplay* x = display();
-  const std::optional<OwningClient> focused = x != nullptr ? focusedClient(*x) : std::nullopt;
-  launcherFocusedWindow_ =
-      focused && focused->pid == element.pid ? std::optional(focused->window) : xWindowOf(raw, element);
+  // The element's window: the one the launcher raised for it when it did.
+  // Not the window holding the X input focus at this moment: Qt may report
+  // the focus in a window it already counts as active before the X input
+  // focus has followed (sway's Xwayland moves it a moment later), and the
+  // focus window then is another of Resolve's. Otherwise the focus window,
+  // and the title as the last resort.
+  if (raisedWindow_ && element.window && raisedWindow_->accessible == *element.window) {
+    launcherFocusedWindow_ = raisedWindow_->window;
+  } else {
+    const XDisplay* x = display();
+    const std::optional<OwningClient> focused = x != nullptr ? focusedClient(*x) : std::nullopt;
+    launcherFocusedWindow_ =
+        focused && focused->pid == element.pid ? std::optional(focused->window) : xWindowOf(raw, element);
+  }
   launcherFocusedElement_ = element;
   return kSuccess;
 }
@@ -697,10 +707,27 @@ ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
   nextStep();
   const XDisplay* x = display();
   if (x == nullptr) return kFailure;
+  if (key->down) waitForInputFocusToSettle(*x, pid);
   lastKeyRoute_ = deliverKey(*x, launcherFocusedWindow_, pid, key->keycode, key->down);
   if (*lastKeyRoute_ != KeyRoute::Refused) return kSuccess;
   if (runsAsWaylandProgram(*x, pid)) throw DesktopFailure(std::string(kResolveIsWaylandProgram));
   return kFailure;
+}
+
+// A key is refused while another window of Resolve's holds the X input focus
+// (Qt would hand it to that window). Right after the launcher's window was
+// activated the focus may still be on its way there (sway's Xwayland), so it
+// is given the focus wait to arrive; a window that keeps it (a dialog of
+// Resolve's) still has the key refused.
+void LinuxPlatform::waitForInputFocusToSettle(const XDisplay& x, ProcessId pid) {
+  if (!launcherFocusedWindow_) return;
+  const auto end = std::chrono::steady_clock::now() + options_.focusWait;
+  for (;;) {
+    const std::optional<OwningClient> focused = focusedClient(x);
+    if (!focused || focused->pid != pid || focused->window == *launcherFocusedWindow_) return;
+    if (std::chrono::steady_clock::now() >= end) return;
+    pauseFor(kFocusPollSeconds);
+  }
 }
 
 bool LinuxPlatform::runsAsWaylandProgram(const XDisplay& x, ProcessId pid) {

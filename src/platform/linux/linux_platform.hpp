@@ -129,6 +129,13 @@ class LinuxPlatform final : public Platform {
   ResultCode writeText(ElementContent& element, const std::string& text);
   std::optional<Window> xWindowOf(RawRef raw, ElementContent& element);
   bool bringForward(Window window);
+  // The last window the launcher raised, as the bus and X name it.
+  struct RaisedWindow {
+    AccessibleRef accessible;
+    Window window;
+  };
+  // Gives the X input focus the focus wait to leave another window of Resolve's.
+  void waitForInputFocusToSettle(const XDisplay& x, ProcessId pid);
   // The process shows no X window and was started to draw on Wayland.
   bool runsAsWaylandProgram(const XDisplay& x, ProcessId pid);
 
@@ -147,6 +154,7 @@ class LinuxPlatform final : public Platform {
   bool displayTried_ = false;
   // The X window holding the element the launcher last focused: Return goes there.
   std::optional<Window> launcherFocusedWindow_;
+  std::optional<RaisedWindow> raisedWindow_;  // the last window raised, whose element is then focused
   // The element the launcher last focused, as it was found.
   std::optional<ElementContent> launcherFocusedElement_;
   // The menu-bar item the launcher last pressed, the index of the action it
