@@ -9,27 +9,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-runs=1000000  # about 15 s here
-seconds=""
-while (($#)); do
-  case "$1" in
-    --runs) runs="$2"; seconds=""; shift 2 ;;
-    --seconds) seconds="$2"; shift 2 ;;
-    *) echo "usage: $0 [--runs N | --seconds S]" >&2; exit 2 ;;
-  esac
-done
-
-fuzzer="$("$root/scripts/build-fuzz-target.sh" telmon_atspi_answers_fuzzer)"
-build="$(dirname "$(dirname "$fuzzer")")"  # build-fuzz/
-mkdir -p "$build/atspi-artifacts"
-
-# A fresh corpus every time, so that a fixed seed makes the same run.
-corpus="$build/atspi-corpus"
-rm -rf "$corpus"
+source "$root/scripts/fuzz-common.sh"
+fuzz_options 1000000 "$@"  # about 15 s here
+fuzz_build telmon_atspi_answers_fuzzer atspi
 "$fuzzer" --write-seeds "$corpus"
 
-common=(-max_len=4096 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
-        -artifact_prefix="$build/atspi-artifacts/")
+common=(-max_len=4096 -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts")
 # Every answer that once broke a reader, first.
 shopt -s nullglob
 regressions=("$root"/fuzz/atspi-regressions/*)
@@ -37,9 +22,4 @@ if ((${#regressions[@]})); then
   echo "replaying ${#regressions[@]} saved answers"
   "$fuzzer" "${common[@]}" "${regressions[@]}"
 fi
-cd "$build"
-if [[ -n "$seconds" ]]; then
-  "$fuzzer" "${common[@]}" -seed=1 -max_total_time="$seconds" "$corpus"
-else
-  "$fuzzer" "${common[@]}" -seed=1 -runs="$runs" "$corpus"
-fi
+fuzz_run "${common[@]}"
