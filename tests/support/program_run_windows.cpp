@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/utf_conversion.hpp"
-#include "platform/windows/win32_handle.hpp"
+#include "platform/windows/win32/win32_handle.hpp"
 #include "support/program_run.hpp"
 
 namespace telmon::testing {

@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/win32_desktop.hpp"
-#include "platform/windows/win32_handle.hpp"
-#include "platform/windows/win32_keys.hpp"
-#include "platform/windows/win32_message_loop.hpp"
-#include "platform/windows/win32_windows.hpp"
+#include "platform/windows/win32/win32_desktop.hpp"
+#include "platform/windows/win32/win32_handle.hpp"
+#include "platform/windows/win32/win32_keys.hpp"
+#include "platform/windows/win32/win32_message_loop.hpp"
+#include "platform/windows/win32/win32_windows.hpp"
 
 namespace telmon::platform::windows_desktop {
 namespace {

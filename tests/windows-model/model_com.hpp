@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/simulated/desktop.hpp"
-#include "platform/windows/uia_client.hpp"
+#include "platform/windows/uia/uia_client.hpp"
 #include "windows_model.hpp"
 
 namespace telmon::windows_model {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "automation/sentences.hpp"
-#include "platform/windows/com_handles.hpp"
+#include "platform/windows/uia/com_handles.hpp"
 #include "qt_interface.hpp"
 #include "qt_roles.hpp"
 #include "uia_facts.hpp"

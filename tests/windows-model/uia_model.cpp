@@ -72,7 +72,7 @@
 #include <vector>
 
 #include "model_com.hpp"
-#include "platform/windows/com_handles.hpp"
+#include "platform/windows/uia/com_handles.hpp"
 #include "uia_facts.hpp"
 #include "unmodelled_interfaces.hpp"
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/windows/com_handles.hpp"
+#include "platform/windows/uia/com_handles.hpp"
 #include "uia_facts.hpp"
 #include "windows_model.hpp"
 

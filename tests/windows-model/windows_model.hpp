@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/simulated/desktop_simulation.hpp"
-#include "platform/windows/uia_client.hpp"
-#include "platform/windows/win32_desktop.hpp"
+#include "platform/windows/uia/uia_client.hpp"
+#include "platform/windows/win32/win32_desktop.hpp"
 
 namespace telmon::windows_model {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/windows/com_handles.hpp"
-#include "platform/windows/role_mapping.hpp"
-#include "platform/windows/win32_desktop.hpp"
+#include "platform/windows/uia/com_handles.hpp"
+#include "platform/windows/uia/role_mapping.hpp"
+#include "platform/windows/win32/win32_desktop.hpp"
 
 namespace telmon::platform::windows_desktop {
 

@@ -88,7 +88,7 @@
 // QLineEdit beside the two editors would make a Console unrecognised.
 //
 // Every COM object is held in a ComPtr, every BSTR/VARIANT/SAFEARRAY in its owner
-// (com_handles.hpp): all are released on every path, before COM is uninitialised.
+// (uia/com_handles.hpp): all are released on every path, before COM is uninitialised.
 
 #include "platform/windows/windows_platform.hpp"
 
@@ -99,7 +99,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/windows/result_codes.hpp"
+#include "platform/windows/uia/result_codes.hpp"
 #include "platform/windows/windows_facts.hpp"
 
 namespace telmon::platform::windows_desktop {

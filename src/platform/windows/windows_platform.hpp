@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/windows/com_handles.hpp"
-#include "platform/windows/win32_desktop.hpp"
+#include "platform/windows/uia/com_handles.hpp"
+#include "platform/windows/win32/win32_desktop.hpp"
 #include "platform/windows/windows_objects.hpp"
 
 namespace telmon::platform::windows_desktop {

@@ -1,8 +1,8 @@
-#include "platform/windows/win32_keys.hpp"
+#include "platform/windows/win32/win32_keys.hpp"
 
 #include <array>
 
-#include "platform/windows/win32_windows.hpp"
+#include "platform/windows/win32/win32_windows.hpp"
 
 namespace telmon::platform::windows_desktop {
 

@@ -1,4 +1,4 @@
-#include "platform/windows/win32_message_loop.hpp"
+#include "platform/windows/win32/win32_message_loop.hpp"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/windows/win32_desktop.hpp"
+#include "platform/windows/win32/win32_desktop.hpp"
 
 namespace telmon::platform::windows_desktop {
 

@@ -1,4 +1,4 @@
-#include "platform/windows/role_mapping.hpp"
+#include "platform/windows/uia/role_mapping.hpp"
 
 #include <uiautomationclient.h>
 
@@ -33,7 +33,7 @@ std::string launcherRole(int controlType, Place place, std::wstring_view classNa
     case UIA_DocumentControlTypeId: return "AXTextArea";
     // An editor of a class that is not one of Qt's own (a program's
     // subclass, whose name Qt reports instead) counts as a text area: see
-    // the top of windows_platform.cpp.
+    // the top of ../windows_platform.cpp.
     case UIA_EditControlTypeId:
       return textKindOfClass(className) == TextKind::SingleLine ? "AXTextField" : "AXTextArea";
     case UIA_TextControlTypeId:

@@ -1,11 +1,11 @@
-#include "platform/windows/win32_processes.hpp"
+#include "platform/windows/win32/win32_processes.hpp"
 
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
 
-#include "platform/windows/win32_handle.hpp"
+#include "platform/windows/win32/win32_handle.hpp"
 
 namespace telmon::platform::windows_desktop {
 

@@ -1,4 +1,4 @@
-#include "platform/windows/win32_windows.hpp"
+#include "platform/windows/win32/win32_windows.hpp"
 
 #include <utility>
 

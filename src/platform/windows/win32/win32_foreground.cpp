@@ -1,7 +1,7 @@
-#include "platform/windows/win32_foreground.hpp"
+#include "platform/windows/win32/win32_foreground.hpp"
 
-#include "platform/windows/win32_message_loop.hpp"
-#include "platform/windows/win32_windows.hpp"
+#include "platform/windows/win32/win32_message_loop.hpp"
+#include "platform/windows/win32/win32_windows.hpp"
 
 namespace telmon::platform::windows_desktop {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/utf_conversion.hpp"
-#include "platform/windows/uia_client.hpp"
+#include "platform/windows/uia/uia_client.hpp"
 
 namespace telmon::platform::windows_desktop {
 

@@ -7,4 +7,4 @@
 
 #include <initguid.h>
 
-#include "platform/windows/uia_client.hpp"
+#include "platform/windows/uia/uia_client.hpp"

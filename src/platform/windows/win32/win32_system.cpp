@@ -11,12 +11,12 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/windows/win32_desktop.hpp"
-#include "platform/windows/win32_foreground.hpp"
-#include "platform/windows/win32_keys.hpp"
-#include "platform/windows/win32_message_loop.hpp"
-#include "platform/windows/win32_processes.hpp"
-#include "platform/windows/win32_windows.hpp"
+#include "platform/windows/win32/win32_desktop.hpp"
+#include "platform/windows/win32/win32_foreground.hpp"
+#include "platform/windows/win32/win32_keys.hpp"
+#include "platform/windows/win32/win32_message_loop.hpp"
+#include "platform/windows/win32/win32_processes.hpp"
+#include "platform/windows/win32/win32_windows.hpp"
 
 namespace telmon::platform::windows_desktop {
 

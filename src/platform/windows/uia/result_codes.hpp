@@ -3,7 +3,7 @@
 // which the launch logic and the simulated desktop share).
 
 #include "platform/platform.hpp"
-#include "platform/windows/uia_client.hpp"
+#include "platform/windows/uia/uia_client.hpp"
 
 namespace telmon::platform::windows_desktop {
 
