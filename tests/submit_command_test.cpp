@@ -265,6 +265,14 @@ INSTANTIATE_TEST_SUITE_P(
                    sentences::kConsoleLostFocus, {kRaise, kFocus, kType}},
         ActionCase{"MenuOpensAsTheCommandIsTyped", focusMovesOnTyping(kWorkspaceMenu), sentences::kConsoleLostFocus,
                    {kRaise, kFocus, kType}},
+        // The Console closed as the command was typed: that is what the user is told.
+        ActionCase{"ConsoleClosesAsTheCommandIsTyped",
+                   [](Desktop& d) {
+                     d.reactions.push_back({.source = kCommandLine, .target = kConsole,
+                                            .trigger = simulated::Reaction::Trigger::Write, .attribute = "AXValue",
+                                            .effect = simulated::Reaction::Effect::Hide});
+                   },
+                   sentences::kConsoleNoLongerOpen, {kRaise, kFocus, kType}},
         ActionCase{"FocusedElementUnreadable",
                    [](Desktop& d) { d.nodes[kApp].attributes["AXFocusedUIElement"] = failedRead(-25204); },
                    sentences::kConsoleLostFocus, {kRaise, kFocus, kType}},

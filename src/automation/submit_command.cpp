@@ -44,17 +44,29 @@ void pressReturn(Platform& platform, Borrowed<RunningApp> runningResolve) {
   }
 }
 
+bool isOpen(Platform& platform, Borrowed<Element> application, Borrowed<Element> window) {
+  const ElementList open = windows(platform, application);
+  for (std::size_t index = 0; index < open.size(); ++index) {
+    if (platform.isSameElement(open[index].get(), window.get())) return true;
+  }
+  return false;
+}
+
 // Return goes to whatever holds Resolve's keyboard focus: an open menu takes
 // it (Qt sends every key to an open popup), a dialog would press its default
 // button. So, right before Return, the command line must still be the
 // application's focused element; anything may have opened since the focus was
-// given.
-void confirmReturnTarget(Platform& platform, Borrowed<Element> application, Borrowed<Element> commandLine) {
+// given. When it is not, the Console may have closed meanwhile: the windows
+// are read once more to tell the user which.
+void confirmReturnTarget(Platform& platform, Borrowed<Element> application, Borrowed<Element> consoleWindow,
+                         Borrowed<Element> commandLine) {
   const Owned<AttributeValue> focused = attribute(platform, application, "AXFocusedUIElement");
-  if (!focused || platform.kindOf(focused.get()) != ValueKind::Element ||
-      !platform.isSameElement(focused.get(), commandLine.get())) {
-    throw LaunchError(std::string(sentences::kConsoleLostFocus));
+  if (focused && platform.kindOf(focused.get()) == ValueKind::Element &&
+      platform.isSameElement(focused.get(), commandLine.get())) {
+    return;
   }
+  if (!isOpen(platform, application, consoleWindow)) throw LaunchError(std::string(sentences::kConsoleNoLongerOpen));
+  throw LaunchError(std::string(sentences::kConsoleLostFocus));
 }
 
 }  // namespace
@@ -85,7 +97,7 @@ void submitCommand(Platform& platform, Borrowed<Element> application, Borrowed<E
       platform.setAttributeText(commandLine.get(), "AXValue", command) != kSuccess) {
     throw LaunchError(std::string(sentences::kCouldNotFocus));
   }
-  confirmReturnTarget(platform, application, commandLine);
+  confirmReturnTarget(platform, application, consoleWindow, commandLine);
   pressReturn(platform, runningResolve);
   pause(platform, kPauseAfterReturn);
 }

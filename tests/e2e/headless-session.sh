@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command inside a fresh headless desktop and returns its exit status:
-#   tests/e2e/headless-session.sh [--other-user] [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]
+#   tests/e2e/headless-session.sh [--other-user | --user NAME] [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]
 #
 # --other-user (run as root): the session and the command run as the user
-# telmon-e2e, made when missing. The launcher looks for Resolve among its own
-# user's processes only, so such a session may run beside one of root's.
+# telmon-e2e, made when missing; --user NAME: as that user. The launcher looks
+# for Resolve among its own user's processes only, so such a session may run
+# beside one of root's, and beside another user's.
 #
 # The desktop: an Xvfb screen on a free display, a private session bus
 # (dbus-run-session) with the accessibility bus already activated, and
@@ -20,12 +21,15 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
 usage() {
-  echo "usage: $0 [--other-user] [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]" >&2
+  echo "usage: $0 [--other-user | --user NAME] [--wm openbox|mutter|mutter-wayland [--no-x-bus-address]] -- COMMAND [ARGUMENTS...]" >&2
   exit 2
 }
-if [[ "${1:-}" == --other-user ]]; then
-  shift
-  user=telmon-e2e
+user=""
+case "${1:-}" in
+  --other-user) user=telmon-e2e; shift ;;
+  --user) user="${2:?--user needs a name}"; shift 2 ;;
+esac
+if [[ -n "$user" ]]; then
   id -u "$user" >/dev/null 2>&1 || useradd --system --create-home --shell /usr/sbin/nologin "$user"
   # The user's own environment, nothing of root's but what the tests read.
   exec runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$(getent passwd "$user" | cut -d: -f6)" \
@@ -130,6 +134,8 @@ for (( ; number < 190; number++)); do
   xvfb_pid=""
 done
 [[ -n "$display" || "$window_manager" == mutter-wayland ]] || fail_setup "no display could be started"
+# The X server, which a fault of the tests kills (the stand-in's kill-x-server).
+[[ -n "$xvfb_pid" ]] && export TELMON_SESSION_X_SERVER_PID="$xvfb_pid"
 
 # DISPLAY before the session bus: the accessibility bus launcher then
 # publishes the bus address on the root window (AT_SPI_BUS).

@@ -26,14 +26,21 @@ std::string Home::command() const {
   return automation::commandText(automation::scriptPath(path_.string(), facts::kScriptRelativePath));
 }
 
-LaunchOutcome launch(const AtspiProbe& probe, const Home& home, ChildProcess::Environment environment) {
+LaunchOutcome launch(const AtspiProbe& probe, const Home& home, ChildProcess::Environment environment,
+                     const ChildProcess::Output& output) {
   const auto started = std::chrono::steady_clock::now();
   environment.emplace_back("HOME", home.path().string());
-  ChildProcess launcher({TELMON_LAUNCHER_PATH}, environment, {"TELMON_SIMULATED_DESKTOP"});
+  ChildProcess launcher({TELMON_LAUNCHER_PATH}, environment, {"TELMON_SIMULATED_DESKTOP"}, output);
   LaunchOutcome outcome;
   waitUntil(kLaunchTimeout, [&] {
     if (!launcher.running()) return true;
-    for (const TopLevel& window : probe.topLevels(launcher.pid())) {
+    std::vector<TopLevel> windows;
+    try {
+      windows = probe.topLevels(launcher.pid());
+    } catch (const AtspiError&) {
+      return false;  // another application went away while the list was read: look again
+    }
+    for (const TopLevel& window : windows) {
       if (!window.showing || (window.role != "dialog" && window.role != "alert")) continue;
       const DialogContent dialog = probe.readDialog(window.element);
       outcome.alerts.push_back({dialog.title, dialog.labels, dialog.buttons});

@@ -65,7 +65,8 @@ struct LaunchOutcome {
 
 // Runs the launcher on the real desktop (its default) until it ends. An alert
 // it shows is read through the bus and dismissed with "OK", as a user would.
-LaunchOutcome launch(const AtspiProbe& probe, const Home& home, ChildProcess::Environment environment = {});
+LaunchOutcome launch(const AtspiProbe& probe, const Home& home, ChildProcess::Environment environment = {},
+                     const ChildProcess::Output& output = {});
 
 // The one alert of a failed launch, as the user sees it. Under Wayland GTK
 // draws the dialog's title bar itself, and its title is one more label.

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace telmon::platform::linux_desktop {
 namespace {
@@ -94,6 +97,30 @@ TEST_F(FakeProc, AResolveOnTheLaunchersDisplayComesFirstElseTheOrderStays) {
   EXPECT_EQ(order(":1"), (std::vector<ProcessId>{5, 6, 7, 8, 9}));
   EXPECT_EQ(order(":2"), (std::vector<ProcessId>{5, 6, 7, 8, 9})) << "none on it: the lowest pid first, as before";
   EXPECT_EQ(order(""), (std::vector<ProcessId>{5, 6, 7, 8, 9}));
+}
+
+// The state after the command's closing parenthesis decides; the command
+// itself may hold anything, parentheses and a state letter included.
+TEST_F(FakeProc, ALiveProcessIsOneWithAStatThatIsNotOfAnEndedProcess) {
+  const std::vector<std::pair<std::string, bool>> stats{
+      {"41 (resolve) S 1 41 41 0 -1", true},
+      {"42 (resolve) R 1 42 42 0 -1", true},
+      {"43 (resolve) T 1 43 43 0 -1", true},  // stopped, not ended
+      {"44 (resolve) Z 1 44 44 0 -1", false},
+      {"45 (resolve) X 1 45 45 0 -1", false},
+      {"46 (a) Z (b) S 1 46 46 0 -1", true},
+      {"47 (a) S (b) Z 1 47 47 0 -1", false},
+      {"48 (resolve)", false},  // cut short
+      {"", false},
+  };
+  for (const auto& [stat, lives] : stats) {
+    const std::string pid = stat.empty() ? "49" : stat.substr(0, 2);
+    addProcess(pid, "");
+    std::ofstream(root_ / pid / "stat") << stat << '\n';
+    EXPECT_EQ(processLives(root_, std::stoi(pid)), lives) << stat;
+  }
+  EXPECT_FALSE(processLives(root_, 50)) << "no entry";
+  EXPECT_TRUE(processLives("/proc", ::getpid()));
 }
 
 TEST(Proc, AMissingProcFolderListsNothing) {

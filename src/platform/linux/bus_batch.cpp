@@ -34,17 +34,21 @@ std::vector<DBusMessagePtr> callTogether(BusCalls& bus, Peer peer, std::vector<O
   // Each call's timeout runs from its own sending, so waiting in order
   // bounds the whole batch by one timeout.
   bool silent = false;
+  bool anyFailed = false;
   for (std::size_t index = 0; index < calls.size(); ++index) {
+    anyFailed = anyFailed || !pending[index];
     if (!pending[index]) continue;
     dbus_pending_call_block(pending[index].get());
     DBusMessagePtr reply(dbus_pending_call_steal_reply(pending[index].get()));
-    if (!reply) continue;
-    if (dbus_message_get_type(reply.get()) == DBUS_MESSAGE_TYPE_ERROR) {
-      silent = silent || isNoReply(reply.get());
+    if (!reply || dbus_message_get_type(reply.get()) == DBUS_MESSAGE_TYPE_ERROR) {
+      anyFailed = true;
+      silent = silent || (reply && isNoReply(reply.get()));
       continue;
     }
     answers[index] = std::move(reply);
   }
+  // A peer that went away leaves its calls unanswered too; that, not its silence, is the failure.
+  if (anyFailed) bus.checkPeers(peer);
   if (silent) bus.throwSilent(peer);
   return answers;
 }

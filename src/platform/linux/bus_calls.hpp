@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "platform/platform.hpp"
 
@@ -49,8 +51,18 @@ class BusCalls {
   // The failure for a peer that did not answer.
   [[noreturn]] static void throwSilent(Peer peer);
 
+  // What a failed call may mean beyond itself: the bus or the peer gone. The
+  // check is asked after a batch in which a call failed, before anything
+  // else is made of it, and throws the failure that says so; it asks nothing
+  // of the bus.
+  void setPeerCheck(std::function<void(Peer)> check) { peerCheck_ = std::move(check); }
+  void checkPeers(Peer peer) const {
+    if (peerCheck_) peerCheck_(peer);
+  }
+
  private:
   std::chrono::milliseconds timeout_;
+  std::function<void(Peer)> peerCheck_;
   DBusConnection* connection_ = nullptr;
   std::int64_t count_ = 0;
   std::int64_t messages_ = 0;

@@ -40,6 +40,32 @@ inline constexpr std::string_view kResolveNotAnswering =
     "DaVinci Resolve is not responding. Wait until it responds again, then reopen Telmon Captions.";
 
 // The desktop was asked to bring one of Resolve's windows to the front and
+// another of Resolve's own kept the focus: Qt keeps an application-modal
+// dialog in front of the windows it blocks.
+inline constexpr std::string_view kResolveKeptWindowInFront =
+    "DaVinci Resolve kept another of its windows in front, such as an open dialog, so no command was submitted. "
+    "Close any open dialog in Resolve, then reopen Telmon Captions.";
+
+// Resolve's process ended during the launch (its calls went unanswered and
+// it runs no more).
+inline constexpr std::string_view kResolveQuit =
+    "DaVinci Resolve quit before Telmon Captions could start. Open Resolve and a project with a timeline, then "
+    "reopen Telmon Captions.";
+
+// The accessibility bus's daemon went away during the launch: Resolve's
+// connection to it went with it, and only a restarted Resolve joins the bus
+// the desktop starts in its place.
+inline constexpr std::string_view kBusLost =
+    "The desktop's accessibility bus stopped before Telmon Captions could start, so no command was submitted. "
+    "Quit DaVinci Resolve and start it again, then reopen Telmon Captions.";
+
+// Written to standard error: the X server went away during the launch, and
+// with it the desktop where an alert could be shown.
+inline constexpr std::string_view kDisplayLost =
+    "The connection to the X display was lost before Telmon Captions could start, so no command was submitted. "
+    "Start DaVinci Resolve and Telmon Captions again from your desktop session.";
+
+// The desktop was asked to bring one of Resolve's windows to the front and
 // did not (sway without its IPC marks the window urgent instead).
 inline constexpr std::string_view kActivationRefused =
     "Your desktop did not let Telmon Captions bring DaVinci Resolve's window to the front, so no command was "

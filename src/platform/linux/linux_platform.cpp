@@ -33,7 +33,8 @@
 //   AXRaise                activates the element's window (found in X by pid and title):
 //                          through sway's IPC when SWAYSOCK is set, else _NET_ACTIVE_WINDOW
 //                          (a server timestamp), else raise and focus; then waits until
-//                          the desktop calls it active, else DesktopFailure
+//                          the desktop calls it active, else DesktopFailure (saying
+//                          so, or that another window of Resolve's kept the focus)
 //   AXFocused := true      grabs the focus and waits until the element is FOCUSED (its
 //                          state asked for with the grab, then again until it is)
 //   AXValue := text        only on an EDITABLE element that is not READ_ONLY; written,
@@ -51,7 +52,10 @@
 // messaging timeout, and a desktop that does not make a window active when asked,
 // and Return refused to a Resolve that draws on Wayland itself (no X window, and Qt
 // started to try its Wayland backend first),
-// end the launch with their own sentences (DesktopFailure).
+// end the launch with their own sentences (DesktopFailure). So do the peers
+// going away mid-launch: a call that failed is followed by local checks (the
+// connection to the bus closed, Resolve's process ended), and a failed launch
+// whose X connection broke is told as the display lost.
 
 #include "platform/linux/linux_platform.hpp"
 
@@ -110,7 +114,9 @@ bool isShowing(const std::optional<std::uint64_t>& states) {
 }  // namespace
 
 LinuxPlatform::LinuxPlatform(std::unique_ptr<AlertPresenter> alerts, LinuxPlatformOptions options)
-    : options_(std::move(options)), alerts_(std::move(alerts)), bus_(options_.messagingTimeout) {}
+    : options_(std::move(options)), alerts_(std::move(alerts)), bus_(options_.messagingTimeout) {
+  bus_.setPeerCheck([this](Peer peer) { checkPeers(peer); });
+}
 
 LinuxPlatform::~LinuxPlatform() = default;
 
@@ -121,7 +127,21 @@ const XDisplay* LinuxPlatform::display() {
     displayTried_ = true;
     display_ = XDisplay::open();
   }
+  if (display_ && display_->lost()) throw DesktopFailure(std::string(kDisplayLost));
   return display_ ? &*display_ : nullptr;
+}
+
+// A peer that went away mid-launch is told as such, not as a call that went
+// unanswered: the bus (the launcher's connection closed with its daemon), or
+// Resolve (its process ended; the X server going away ends it too, and is
+// then the cause to tell). Only local checks: nothing is asked of the bus.
+void LinuxPlatform::checkPeers(Peer peer) {
+  if (bus_.connection() != nullptr && dbus_connection_get_is_connected(bus_.connection()) == FALSE) {
+    throw DesktopFailure(std::string(kBusLost));
+  }
+  if (peer != Peer::Application || !applicationPid_ || processLives(options_.procRoot, *applicationPid_)) return;
+  if (display_ && display_->checkLost()) throw DesktopFailure(std::string(kDisplayLost));
+  throw DesktopFailure(std::string(kResolveQuit));
 }
 
 const SystemFacts& LinuxPlatform::systemFacts() { return kFacts; }
@@ -138,7 +158,13 @@ void LinuxPlatform::activateIgnoringOtherApps() { alerts_->comeToFront(); }
 
 void LinuxPlatform::runAlert(std::string_view messageText, std::string_view informativeText,
                              std::string_view buttonTitle) {
-  alerts_->showAlert(messageText, informativeText, buttonTitle);
+  // A launch that failed once the X server had gone failed because of it,
+  // whatever it saw on the way (a menu that never opened, a Console never
+  // shown): that is the cause to tell, and the presenter, finding no
+  // display, writes it to standard error. One round trip to the X server,
+  // on the way out of a failed launch only.
+  const bool displayLost = display_ && display_->checkLost();
+  alerts_->showAlert(messageText, displayLost ? kDisplayLost : informativeText, buttonTitle);
 }
 
 // ---- Accessibility
@@ -201,6 +227,7 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
   const std::vector<DBusMessagePtr> pids = callTogether(bus_, Peer::Registry, std::move(pidCalls));
   for (std::size_t index = 0; index < applications->size(); ++index) {
     if (atspi_messages::processId(pids[index].get()) == pid) {
+      applicationPid_ = pid;
       return makeElement(
           ElementContent{(*applications)[index], pid, Place::Application, {}, ATSPI_ROLE_APPLICATION, std::nullopt,
                          std::nullopt},
@@ -524,12 +551,12 @@ std::optional<Window> LinuxPlatform::xWindowOf(RawRef raw, ElementContent& eleme
 ResultCode LinuxPlatform::raise(RawRef raw, ElementContent& element) {
   const std::optional<Window> window = xWindowOf(raw, element);
   nextStep();  // after the look-up, which is still a read
-  if (!window || !bringForward(*window)) return kCannotComplete;
+  if (!window || !bringForward(*window, element.pid)) return kCannotComplete;
   if (element.accessible) raisedWindow_ = RaisedWindow{*element.accessible, *window};
   return kSuccess;
 }
 
-bool LinuxPlatform::bringForward(Window window) {
+bool LinuxPlatform::bringForward(Window window, ProcessId pid) {
   const XDisplay& x = *display();
   const bool managed = windowManagerRuns(x);
   if (managed && windowIsActive(x, window, managed)) return true;
@@ -541,8 +568,13 @@ bool LinuxPlatform::bringForward(Window window) {
   // The launch's own stages cannot see a desktop that only marks the window
   // (the launch would end with nothing raised), so the desktop's answer is read.
   const auto end = std::chrono::steady_clock::now() + options_.activationWait;
-  while (!windowIsActive(x, window, managed)) {
-    if (std::chrono::steady_clock::now() >= end) throw DesktopFailure(std::string(kActivationRefused));
+  while (!windowIsActive(*display(), window, managed)) {
+    if (std::chrono::steady_clock::now() >= end) {
+      // Not the desktop's refusal when another window of Resolve's kept the focus.
+      const std::optional<OwningClient> focused = focusedClient(x);
+      const bool resolveKeptAnother = focused && focused->pid == pid && focused->window != window;
+      throw DesktopFailure(std::string(resolveKeptAnother ? kResolveKeptWindowInFront : kActivationRefused));
+    }
     pauseFor(kFocusPollSeconds);
   }
   return true;
@@ -688,7 +720,7 @@ void LinuxPlatform::openUrl(RawRef url) {
   if (target == nullptr || x == nullptr) return;
   nextStep();
   if (const std::optional<Window> window = mainWindow(clientWindows(*x), target->pid)) {
-    static_cast<void>(bringForward(*window));
+    static_cast<void>(bringForward(*window, target->pid));
   }
 }
 
@@ -707,8 +739,9 @@ ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
   nextStep();
   const XDisplay* x = display();
   if (x == nullptr) return kFailure;
-  if (key->down) waitForInputFocusToSettle(*x, pid);
+  if (key->down) waitForInputFocusToSettle(pid);
   lastKeyRoute_ = deliverKey(*x, launcherFocusedWindow_, pid, key->keycode, key->down);
+  static_cast<void>(display());  // a key sent on a broken connection went nowhere
   if (*lastKeyRoute_ != KeyRoute::Refused) return kSuccess;
   if (runsAsWaylandProgram(*x, pid)) throw DesktopFailure(std::string(kResolveIsWaylandProgram));
   return kFailure;
@@ -719,11 +752,11 @@ ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
 // activated the focus may still be on its way there (sway's Xwayland), so it
 // is given the focus wait to arrive; a window that keeps it (a dialog of
 // Resolve's) still has the key refused.
-void LinuxPlatform::waitForInputFocusToSettle(const XDisplay& x, ProcessId pid) {
+void LinuxPlatform::waitForInputFocusToSettle(ProcessId pid) {
   if (!launcherFocusedWindow_) return;
   const auto end = std::chrono::steady_clock::now() + options_.focusWait;
   for (;;) {
-    const std::optional<OwningClient> focused = focusedClient(x);
+    const std::optional<OwningClient> focused = focusedClient(*display());
     if (!focused || focused->pid != pid || focused->window == *launcherFocusedWindow_) return;
     if (std::chrono::steady_clock::now() >= end) return;
     pauseFor(kFocusPollSeconds);

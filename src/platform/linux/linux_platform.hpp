@@ -100,7 +100,12 @@ class LinuxPlatform final : public Platform {
   void runEventLoopFor(double seconds) override;
 
  private:
+  // The display, opened at the first use; throws DesktopFailure once its
+  // connection broke (the X server gone).
   const XDisplay* display();
+  // After a call that failed: throws DesktopFailure when the bus or Resolve
+  // went away (BusCalls' peer check).
+  void checkPeers(Peer peer);
   std::optional<std::string> busAddressOnDisplay();
   void requireBus();
   bool publishBusForXPrograms();
@@ -128,14 +133,14 @@ class LinuxPlatform final : public Platform {
   ResultCode focus(RawRef raw, ElementContent& element);
   ResultCode writeText(ElementContent& element, const std::string& text);
   std::optional<Window> xWindowOf(RawRef raw, ElementContent& element);
-  bool bringForward(Window window);
+  bool bringForward(Window window, ProcessId pid);
   // The last window the launcher raised, as the bus and X name it.
   struct RaisedWindow {
     AccessibleRef accessible;
     Window window;
   };
   // Gives the X input focus the focus wait to leave another window of Resolve's.
-  void waitForInputFocusToSettle(const XDisplay& x, ProcessId pid);
+  void waitForInputFocusToSettle(ProcessId pid);
   // The process shows no X window and was started to draw on Wayland.
   bool runsAsWaylandProgram(const XDisplay& x, ProcessId pid);
 
@@ -147,6 +152,8 @@ class LinuxPlatform final : public Platform {
   BusCalls bus_;
   // The registry has answered: the bus is there.
   bool registryAnswered_ = false;
+  // Resolve's process, once its application element was made.
+  std::optional<ProcessId> applicationPid_;
   // The names read with the lists of this step, by the element found, until
   // the launcher next acts or waits (title()).
   std::unordered_map<RawRef, std::string> namesFoundThisStep_;

@@ -59,6 +59,18 @@ int recordXError(Display* display, XErrorEvent* event) {
   return 0;  // an error ends the operation that caused it, never the process
 }
 
+namespace {
+
+// Xlib's default prints a line and ends the process; both handlers return, so
+// the request that met the broken connection returns with nothing, and so
+// does every later one (Xlib marks the display). The sentence is the
+// launcher's to give.
+int ignoreBrokenConnection(Display*) { return 0; }
+
+void recordBrokenConnection(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+
+}  // namespace
+
 std::optional<XDisplay> XDisplay::open(const char* name) {
   Display* display = XOpenDisplay(name);
   if (display == nullptr) return std::nullopt;
@@ -66,14 +78,26 @@ std::optional<XDisplay> XDisplay::open(const char* name) {
   return XDisplay(display);
 }
 
-XDisplay::XDisplay(XDisplay&& other) noexcept : display_(std::exchange(other.display_, nullptr)) {}
+XDisplay::XDisplay(Display* display) : display_(display), lost_(std::make_unique<bool>(false)) {
+  XSetIOErrorHandler(ignoreBrokenConnection);
+  XSetIOErrorExitHandler(display_, recordBrokenConnection, lost_.get());
+}
+
+XDisplay::XDisplay(XDisplay&& other) noexcept
+    : display_(std::exchange(other.display_, nullptr)), lost_(std::move(other.lost_)) {}
 
 XDisplay& XDisplay::operator=(XDisplay&& other) noexcept {
   if (this != &other) {
     if (display_ != nullptr) XCloseDisplay(display_);
     display_ = std::exchange(other.display_, nullptr);
+    lost_ = std::move(other.lost_);
   }
   return *this;
+}
+
+bool XDisplay::checkLost() const {
+  if (!lost()) XSync(display_, False);
+  return lost();
 }
 
 XDisplay::~XDisplay() {

@@ -4,9 +4,14 @@
 // (a focus request for an unmapped window is enough); while a connection of
 // ours is open, a handler that only records errors is installed instead, and
 // an XErrorTrap collects the errors of the requests made during its life.
+// Xlib's default handling of a connection that breaks (the X server gone)
+// ends the process too, silently to the user: ours marks the connection lost
+// instead, every later request on it does nothing, and the adapter asks
+// `lost()` to end the launch with a sentence.
 
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,10 +32,17 @@ class XDisplay {
   [[nodiscard]] Display* get() const { return display_; }
   [[nodiscard]] Window root() const { return DefaultRootWindow(display_); }
   [[nodiscard]] Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
+  // The connection broke: the server went away (seen by a request since).
+  [[nodiscard]] bool lost() const { return lost_ && *lost_; }
+  // Asks the server for nothing and waits for its answer: true when it is gone.
+  [[nodiscard]] bool checkLost() const;
 
  private:
-  explicit XDisplay(Display* display) : display_(display) {}
+  explicit XDisplay(Display* display);
   Display* display_ = nullptr;
+  // Where Xlib's handler for a broken connection records it; on the heap, so
+  // that it stays where Xlib was told while the object moves.
+  std::unique_ptr<bool> lost_;
 };
 
 // Collects the X errors of one operation's requests: call `failed()` after

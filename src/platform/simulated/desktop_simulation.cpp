@@ -1,9 +1,13 @@
 #include "platform/simulated/desktop_simulation.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <set>
+#include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "platform/simulated/whole_rounding.hpp"
 
@@ -94,15 +98,34 @@ const Node* DesktopSimulation::findNode(const std::string& id) const {
   return found == desktop_.nodes.end() ? nullptr : &found->second;
 }
 
+// Whether the node shows: neither it nor any node that lists it, however
+// far up (its window, its group...), is hidden. Hidden in a closed window is
+// hidden. Each node is looked at once, so lists that hold one another end.
+bool DesktopSimulation::shows(const std::string& id) const {
+  std::set<std::string> seen{id};
+  std::vector<std::string> toLook{id};
+  while (!toLook.empty()) {
+    const std::string current = std::move(toLook.back());
+    toLook.pop_back();
+    const Node* node = findNode(current);
+    if (node == nullptr || node->hidden) return false;
+    for (const auto& [listerId, lister] : desktop_.nodes) {
+      const bool lists = std::find(lister.children.begin(), lister.children.end(), current) != lister.children.end() ||
+                         std::find(lister.windows.begin(), lister.windows.end(), current) != lister.windows.end();
+      if (lists && seen.insert(listerId).second) toLook.push_back(listerId);
+    }
+  }
+  return true;
+}
+
 // An application's "AXFocusedUIElement": as programmed, or else the keyboard
-// focus ("no value" while nothing holds it, or it is hidden).
+// focus ("no value" while nothing holds it, or it does not show).
 ProgrammedRead DesktopSimulation::focusedElementRead(const Node& application, const std::string& node) const {
   if (auto explicitRead = application.attributes.find("AXFocusedUIElement"); explicitRead != application.attributes.end()) {
     return explicitRead->second;
   }
   if (!isApplicationElement(node)) return {kAttributeUnsupported, std::nullopt};
-  const Node* focusedNode = focused_ ? findNode(*focused_) : nullptr;
-  if (focusedNode == nullptr || focusedNode->hidden) return {kNoValue, std::nullopt};
+  if (!focused_ || !shows(*focused_)) return {kNoValue, std::nullopt};
   return {platform::kSuccess, Value{ElementId{*focused_}}};
 }
 

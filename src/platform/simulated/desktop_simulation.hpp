@@ -90,6 +90,7 @@ class DesktopSimulation {
   Node* findNode(const std::string& id);
   const Node* findNode(const std::string& id) const;
   ProgrammedRead focusedElementRead(const Node& application, const std::string& node) const;
+  bool shows(const std::string& id) const;
   Value visibleList(const std::vector<std::string>& ids);
   void note(Call call, std::string text);
   void start(PendingReaction& pending);

@@ -1,10 +1,12 @@
 // telmon-decoy: a window of a process other than Resolve's, for the case in
 // which something else takes the focus while the launcher types. It logs every
 // key it receives (`key: <keysym>`), so a test can prove none reached it.
-//   telmon-decoy --log FILE [--title TITLE]
+//   telmon-decoy --log FILE [--title TITLE] [--listen-only]
 // Standard input takes requests, one a line: `focus` makes the decoy take the
 // X input focus and answer `focused` (or `not focused`) on standard output. It
-// says `ready` once its window is mapped, and ends when standard input closes.
+// says `ready` once its window is mapped, and ends when standard input closes;
+// with --listen-only it reads no requests and runs until it is ended (a
+// window a test leaves on the desktop, where a stray key could land).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -98,13 +100,22 @@ void logEvents(Display* display, std::FILE* log) {
 int main(int argc, char** argv) {
   std::string logPath;
   std::string title = "Decoy";
-  for (int index = 1; index + 1 < argc; index += 2) {
+  bool listenOnly = false;
+  bool understood = true;
+  for (int index = 1; index < argc; ++index) {
     const std::string_view name = argv[index];
-    if (name == "--log") logPath = argv[index + 1];
-    else if (name == "--title") title = argv[index + 1];
+    if (name == "--listen-only") {
+      listenOnly = true;
+    } else if (name == "--log" && index + 1 < argc) {
+      logPath = argv[++index];
+    } else if (name == "--title" && index + 1 < argc) {
+      title = argv[++index];
+    } else {
+      understood = false;
+    }
   }
-  if (logPath.empty() || argc % 2 == 0) {
-    std::cerr << "usage: telmon-decoy --log FILE [--title TITLE]\n";
+  if (logPath.empty() || !understood) {
+    std::cerr << "usage: telmon-decoy --log FILE [--title TITLE] [--listen-only]\n";
     return 2;
   }
   const FileHandle log(std::fopen(logPath.c_str(), "a"));
@@ -126,7 +137,8 @@ int main(int argc, char** argv) {
   for (;;) {
     logEvents(display.get(), log.get());
     pollfd sources[2] = {{ConnectionNumber(display.get()), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    if (poll(sources, 2, -1) < 0) continue;
+    if (poll(sources, listenOnly ? 1 : 2, -1) < 0) continue;
+    if (listenOnly) continue;
     if ((sources[1].revents & (POLLIN | POLLHUP)) == 0) continue;
     char buffer[256];
     const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);

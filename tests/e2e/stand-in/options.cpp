@@ -23,9 +23,25 @@ bool parseSwitch(std::string_view text) {
   throw OptionError("expected on or off: " + std::string(text));
 }
 
-constexpr std::array<std::pair<std::string_view, Event>, 1> kEvents{{{"text-set", Event::TextSet}}};
-constexpr std::array<std::pair<std::string_view, Fault>, 2> kFaults{
-    {{"reopen-menu", Fault::ReopenMenu}, {"modal-dialog", Fault::ModalDialog}}};
+constexpr std::array<std::pair<std::string_view, Event>, 6> kEvents{{
+    {"menu-shown", Event::MenuShown},
+    {"console-chosen", Event::ConsoleChosen},
+    {"console-shown", Event::ConsoleShown},
+    {"command-line-focused", Event::CommandLineFocused},
+    {"text-set", Event::TextSet},
+    {"return-handled", Event::ReturnHandled},
+}};
+constexpr std::array<std::pair<std::string_view, Fault>, 9> kFaults{{
+    {"die", Fault::Die},
+    {"freeze", Fault::Freeze},
+    {"close-console", Fault::CloseConsole},
+    {"modal-dialog", Fault::ModalDialog},
+    {"rename-console", Fault::RenameConsole},
+    {"focus-elsewhere", Fault::FocusElsewhere},
+    {"reopen-menu", Fault::ReopenMenu},
+    {"kill-bus", Fault::KillBus},
+    {"kill-x-server", Fault::KillXServer},
+}};
 
 template <class Value, std::size_t Count>
 std::optional<Value> named(const std::array<std::pair<std::string_view, Value>, Count>& table, std::string_view name) {

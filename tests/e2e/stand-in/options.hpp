@@ -13,15 +13,33 @@ namespace telmon::stand_in {
 
 // Something that happens in the stand-in during a launch, which a fault can
 // be keyed to (`--fault EVENT:FAULT`).
+// Each one happens only after the stand-in is ready: its own setting up
+// (an open Console, the focus in it) sets nothing off.
 enum class Event {
-  TextSet,  // another program set the text of an editor that takes text
+  MenuShown,           // a menu of a menu bar opened
+  ConsoleChosen,       // the menu item that opens the Console was pressed
+  ConsoleShown,        // the Console window was shown
+  CommandLineFocused,  // the Console's command line got the keyboard focus
+  TextSet,             // another program set the text of an editor that takes text
+  ReturnHandled,       // Return in the command line: the line was taken and run
 };
 
 // What goes wrong at that event, once, the first time it happens.
 enum class Fault {
-  ReopenMenu,   // the menu holding the item that opens the Console opens again
-  ModalDialog,  // an application-modal dialog opens over the Console
+  Die,             // the process ends at once (SIGKILL to itself)
+  Freeze,          // stops handling anything for kFreeze, then goes on
+  CloseConsole,    // the Console window closes
+  ModalDialog,     // an application-modal dialog opens over the Console
+  RenameConsole,   // the Console window takes another title
+  FocusElsewhere,  // the keyboard focus moves to the main window
+  ReopenMenu,      // the menu holding the item that opens the Console opens again
+  KillBus,         // the accessibility bus's daemon is killed (TELMON_SESSION_A11Y_BUS_PID)
+  KillXServer,     // the X server is killed (TELMON_SESSION_X_SERVER_PID)
 };
+
+// Longer than any one wait of the launcher for an answer (3 s), so that a
+// freeze is a Resolve that does not answer, not one that answers late.
+inline constexpr std::chrono::milliseconds kFreeze{5000};
 
 struct FaultAt {
   Event event;
@@ -59,6 +77,8 @@ inline constexpr const char* kUsage =
     "               [--command-line-text TEXT] [--german] [--accessibility on|off]\n"
     "               [--decoy-steals-focus] [--decoy-log FILE] [--log FILE]\n"
     "               [--menu-stays-open] [--fault EVENT:FAULT]...\n"
-    "  EVENT: text-set; FAULT: reopen-menu, modal-dialog\n";
+    "  EVENT: menu-shown, console-chosen, console-shown, command-line-focused, text-set, return-handled\n"
+    "  FAULT: die, freeze, close-console, modal-dialog, rename-console, focus-elsewhere, reopen-menu,\n"
+    "         kill-bus, kill-x-server\n";
 
 }  // namespace telmon::stand_in

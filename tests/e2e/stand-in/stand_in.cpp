@@ -7,8 +7,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
 
 namespace telmon::stand_in {
 namespace {
@@ -51,10 +58,14 @@ StandIn::StandIn(Options options, const QString& programDirectory, InterfaceDesc
             .openWindow = [this](std::string_view title) { openPluginWindow(title); }}),
       windows_(std::move(description), Titles(options_.german),
                {.itemChosen = [this](const QString& id) { itemChosen(id); },
-                .focused = [this](const Editor& editor) { log_.write("focus: " + editor.id().toStdString()); },
+                .focused = [this](const Editor& editor) { editorFocused(editor); },
                 .returnPressed = [this](const Editor& editor) { return returnPressed(editor); },
                 .textChanged = [this](const Editor& editor) { textChanged(editor); },
-                .menuShown = [this](const QString& title) { log_.write("menu shown: " + title.toStdString()); },
+                .menuShown =
+                    [this](const QString& title) {
+                      log_.write("menu shown: " + title.toStdString());
+                      happened(Event::MenuShown);
+                    },
                 .menuHidden = [this](const QString& title) { log_.write("menu hidden: " + title.toStdString()); }}) {
   if (options_.decoyStealsFocus) {
     decoy_ = std::make_unique<DecoyLink>(programDirectory + QStringLiteral("/telmon-decoy"),
@@ -74,13 +85,17 @@ StandIn::StandIn(Options options, const QString& programDirectory, InterfaceDesc
     opened.front()->activateWindow();
   }
   if (options_.consoleOpen) showWindow(QString::fromLatin1(kConsoleId));
-  QTimer::singleShot(0, [this] { log_.write("ready"); });
+  QTimer::singleShot(0, [this] {
+    ready_ = true;
+    log_.write("ready");
+  });
 }
 
 void StandIn::itemChosen(const QString& windowId) {
   log_.write(windowEvent(windowId, "chosen"));
   const bool isConsole = windowId == QLatin1String(kConsoleId);
   if (isConsole && options_.menuStaysOpen) holdMenuOpen();
+  if (isConsole) happened(Event::ConsoleChosen);
   if (isConsole && options_.consoleNeverOpens) return;
   if (windows_.isMade(windowId) && windows_.window(windowId).isVisible()) {
     showWindow(windowId);
@@ -110,29 +125,68 @@ void StandIn::showWindow(const QString& windowId) {
   window.raise();
   window.activateWindow();
   log_.write(windowEvent(windowId, "shown"));
+  if (windowId == QLatin1String(kConsoleId)) happened(Event::ConsoleShown);
+}
+
+void StandIn::editorFocused(const Editor& editor) {
+  log_.write("focus: " + editor.id().toStdString());
+  if (editor.windowId() == QLatin1String(kConsoleId) && !editor.isReadOnly()) happened(Event::CommandLineFocused);
 }
 
 // A program typed into an editor: with a decoy, the focus moves to it before
 // the typing program can press Return.
 void StandIn::textChanged(const Editor& editor) {
   if (settingUp_ || editor.isReadOnly() || editor.text().isEmpty()) return;
+  // Which editor another program wrote into: only the command line may be.
+  log_.write("text set: " + editor.id().toStdString());
   happened(Event::TextSet);
   if (!decoy_) return;
   log_.write(decoy_->takeFocus(kDecoyFocusTimeout) ? "decoy: focus taken" : "decoy: focus not taken");
 }
 
 void StandIn::happened(Event event) {
+  if (!ready_) return;
   for (const FaultAt& fault : options_.faults) {
     if (fault.event != event || std::ranges::find(faultsDone_, fault) != faultsDone_.end()) continue;
     faultsDone_.push_back(fault);
-    switch (fault.fault) {
-      case Fault::ReopenMenu:
-        reopenMenu();
-        break;
-      case Fault::ModalDialog:
-        openModalDialog();
-        break;
-    }
+    goOff(fault.fault);
+  }
+}
+
+void StandIn::goOff(Fault fault) {
+  switch (fault) {
+    case Fault::Die:
+      log_.write("fault: died");
+      ::kill(::getpid(), SIGKILL);
+      break;
+    case Fault::Freeze:
+      // Inside the handler of what set it off: nothing else is handled
+      // meanwhile, a call on the bus included.
+      log_.write("fault: frozen");
+      std::this_thread::sleep_for(kFreeze);
+      log_.write("fault: answering again");
+      break;
+    case Fault::CloseConsole:
+      closeConsole();
+      break;
+    case Fault::ModalDialog:
+      openModalDialog();
+      break;
+    case Fault::RenameConsole:
+      renameConsole();
+      break;
+    case Fault::FocusElsewhere:
+      focusElsewhere();
+      break;
+    case Fault::ReopenMenu:
+      reopenMenu();
+      break;
+    case Fault::KillBus:
+      killSessionProcess("TELMON_SESSION_A11Y_BUS_PID", "bus");
+      break;
+    case Fault::KillXServer:
+      killSessionProcess("TELMON_SESSION_X_SERVER_PID", "X server");
+      break;
   }
 }
 
@@ -175,6 +229,44 @@ void StandIn::openModalDialog() {
   log_.write("fault: modal dialog shown");
 }
 
+void StandIn::closeConsole() {
+  const QString console = QString::fromLatin1(kConsoleId);
+  if (windows_.isMade(console)) windows_.window(console).hide();
+  log_.write("fault: console closed");
+}
+
+// As Resolve names a window after what it shows.
+void StandIn::renameConsole() {
+  const QString console = QString::fromLatin1(kConsoleId);
+  if (windows_.isMade(console)) windows_.window(console).setWindowTitle(QStringLiteral("Console - Untitled Project"));
+  log_.write("fault: console renamed");
+}
+
+// Resolve's main window comes to the front and takes the keyboard focus.
+void StandIn::focusElsewhere() {
+  const WindowDescription& main = windows_.description().windows.front();
+  QWidget& window = windows_.window(main.id);
+  window.raise();
+  window.activateWindow();
+  window.setFocus();
+  log_.write("fault: focus moved to " + main.id.toStdString());
+}
+
+// The session that started the tests names its processes in the environment.
+void StandIn::killSessionProcess(const char* variable, const char* what) {
+  const char* value = std::getenv(variable);
+  const std::string_view text = value != nullptr ? value : "";
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), pid);
+  if (error != std::errc{} || end != text.data() + text.size() || pid <= 1) {
+    log_.write(std::string("fault: no ") + what + " to kill (" + variable + ")");
+    return;
+  }
+  // Logged first: the stand-in itself may not outlive it.
+  log_.write(std::string("fault: ") + what + " killed");
+  ::kill(pid, SIGKILL);
+}
+
 // Return in an editor that takes text submits it (and clears it); in a
 // read-only one it is only logged.
 bool StandIn::returnPressed(const Editor& editor) {
@@ -185,6 +277,7 @@ bool StandIn::returnPressed(const Editor& editor) {
   editor.setText(QString());
   settingUp_ = false;
   submit(editor, text);
+  happened(Event::ReturnHandled);
   return true;
 }
 

@@ -35,12 +35,18 @@ class StandIn {
  private:
   void itemChosen(const QString& windowId);
   void showWindow(const QString& windowId);
+  void editorFocused(const Editor& editor);
   void textChanged(const Editor& editor);
   // The event happened: each fault keyed to it goes off, the first time only.
   void happened(Event event);
+  void goOff(Fault fault);
   void holdMenuOpen();
   void reopenMenu();
   void openModalDialog();
+  void closeConsole();
+  void renameConsole();
+  void focusElsewhere();
+  void killSessionProcess(const char* variable, const char* what);
   bool returnPressed(const Editor& editor);
   void submit(const Editor& editor, const QString& text);
   void print(const QString& text);
@@ -56,6 +62,7 @@ class StandIn {
   InterfaceWindows windows_;
   std::vector<std::unique_ptr<QWidget>> pluginWindows_;
   std::vector<FaultAt> faultsDone_;
+  bool ready_ = false;  // events count from here: set up, nothing sets a fault off
   std::unique_ptr<QObject> menuHold_;  // keeps the Console's menu from closing (--menu-stays-open)
   std::unique_ptr<QDialog> modalDialog_;
 };

@@ -1,7 +1,9 @@
 #include "child_process.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -39,14 +41,36 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// What the child's descriptors are made at its start: the files of Output.
+class FileActions {
+ public:
+  explicit FileActions(const ChildProcess::Output& output) {
+    posix_spawn_file_actions_init(&actions_);
+    redirect(STDOUT_FILENO, output.standardOutput);
+    redirect(STDERR_FILENO, output.standardError);
+  }
+  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  void redirect(int descriptor, const std::filesystem::path& file) {
+    if (file.empty()) return;
+    posix_spawn_file_actions_addopen(&actions_, descriptor, file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  }
+  posix_spawn_file_actions_t actions_{};
+};
+
 }  // namespace
 
 ChildProcess::ChildProcess(std::vector<std::string> arguments, const Environment& set,
-                           const std::vector<std::string>& unset) {
+                           const std::vector<std::string>& unset, const Output& output) {
   std::vector<std::string> variables = environmentFor(set, unset);
   std::vector<char*> argv = pointersTo(arguments);
   std::vector<char*> envp = pointersTo(variables);
-  const int error = posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data());
+  const FileActions actions(output);
+  const int error = posix_spawn(&pid_, argv[0], actions.get(), nullptr, argv.data(), envp.data());
   if (error != 0) throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(error));
 }
 

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,10 +17,15 @@ namespace telmon::e2e {
 class ChildProcess {
  public:
   using Environment = std::vector<std::pair<std::string, std::string>>;
+  // Files the child's standard output and error go to; empty: the test's own.
+  struct Output {
+    std::filesystem::path standardOutput;
+    std::filesystem::path standardError;
+  };
 
   // arguments[0] is the program's path.
   ChildProcess(std::vector<std::string> arguments, const Environment& set = {},
-               const std::vector<std::string>& unset = {});
+               const std::vector<std::string>& unset = {}, const Output& output = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

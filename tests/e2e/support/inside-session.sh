@@ -23,6 +23,18 @@ fi
 dbus-send --session --print-reply --reply-timeout=10000 --dest=org.a11y.Bus /org/a11y/bus \
   org.a11y.Bus.GetAddress
 
+# The accessibility bus's own daemon, which the bus launcher started: a fault
+# of the tests kills it (the stand-in's kill-bus).
+bus_launcher="$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus | awk '/uint32/ { print $2 }')"
+for stat in /proc/[0-9]*/stat; do
+  read -r pid name _ parent _ <"$stat" 2>/dev/null || continue
+  if [[ "$parent" == "$bus_launcher" && "$name" == "(dbus-daemon)" ]]; then
+    export TELMON_SESSION_A11Y_BUS_PID="$pid"
+    break
+  fi
+done
+
 # Accessibility on, as a desktop's accessibility switch sets it
 # (toolkit-accessibility): what a program reads to ask whether it is on.
 dbus-send --session --print-reply --reply-timeout=10000 --dest=org.a11y.Bus /org/a11y/bus \
