@@ -65,10 +65,11 @@ step cmake --build "$root/build-release" -j2
 # their launchers would otherwise see.
 step "$root/scripts/check-linux-package.sh"
 # The end-to-end tests spend most of their time waiting for the desktop: they
-# run from here beside the steps below, two sessions at once (root's, and
-# those of the user telmon-e2e), at the normal priority; the CPU-bound steps
-# below run at a lower one, so that a desktop under test is never starved.
-setsid ctest --test-dir "$root/build-test" -L e2e -j2 --output-on-failure >"$e2e_log" 2>&1 &
+# run from here beside the steps below, three sessions at once (root's, those
+# of the user telmon-e2e and those of telmon-faults), at the normal priority;
+# the CPU-bound steps below run at a lower one, so that a desktop under test
+# is never starved.
+setsid ctest --test-dir "$root/build-test" -L e2e -j3 --output-on-failure >"$e2e_log" 2>&1 &
 e2e_job=$!
 jobs_started+=("$e2e_job")
 step_niced "$root/scripts/check-macos-adapter.sh"

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "platform/linux/x11_display.hpp"
 #include "platform/linux/x11_keys.hpp"
@@ -53,6 +54,23 @@ TEST_F(XServerTest, AnErrorOutsideAnyTrapDoesNotEndTheProcess) {
   XSync(display_.get(), False);
   XErrorTrap trap(display_);
   EXPECT_FALSE(trap.failed()) << "an earlier error must not be counted against a later operation";
+}
+
+// The X server going away ends nothing but the connection: Xlib's default
+// would end the process without a word, before the launcher could say why.
+TEST(XServerGone, TheConnectionIsMarkedLostAndTheProcessGoesOn) {
+  std::optional<XvfbServer> server(std::in_place);
+  std::optional<XDisplay> display = XDisplay::open(server->displayName().c_str());
+  ASSERT_TRUE(display);
+  EXPECT_FALSE(display->checkLost()) << "a server that answers";
+  server.reset();
+  EXPECT_TRUE(display->checkLost());
+  EXPECT_TRUE(display->lost());
+  // Every request on it now does nothing: a read answers nothing (a request
+  // without an answer reports no error either, hence lost()).
+  EXPECT_EQ(stringProperty(*display, display->root(), "AT_SPI_BUS"), std::nullopt);
+  EXPECT_TRUE(display->lost());
+  display.reset();  // and closing it is safe
 }
 
 TEST_F(XServerTest, ATrapReportsTheErrorsOfItsOwnRequestsOnly) {
