@@ -4,6 +4,8 @@
 // display backend by). libFuzzer makes blocks from bytes; each variable found
 // is compared with a plain reading of the block (split at every NUL, the first
 // entry "NAME=" wins), and Qt's backend choice is made from what was found.
+// The same bytes are read as a process's stat line too (whether it still
+// runs): its command is the process's own choice of name.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <string_view>
 
 #include "platform/linux/process_environment.hpp"
+#include "platform/linux/process_state.hpp"
 #include "platform/linux/wayland_program.hpp"
 
 namespace linux_desktop = telmon::platform::linux_desktop;
@@ -42,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (name == "WAYLAND_DISPLAY") environment.waylandDisplay = found;
     if (name == "XDG_SESSION_TYPE") environment.sessionType = found;
   }
+  // A live state letter follows the last ") ", and nothing else counts.
+  const std::size_t close = block.rfind(')');
+  const bool plainLive = close != std::string::npos && close + 2 < block.size() && block[close + 1] == ' ' &&
+                         std::string_view("ZXx").find(block[close + 2]) == std::string_view::npos;
+  if (linux_desktop::statSaysLive(block) != plainLive) std::abort();
   const bool wayland = linux_desktop::qtTriesWaylandFirst(environment);
   // A non-empty backend list decides alone, by its first entry.
   if (environment.qpaPlatform && !environment.qpaPlatform->empty()) {

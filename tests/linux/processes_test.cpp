@@ -1,6 +1,7 @@
-// The running processes, read from a /proc made for the test.
+// The running processes, and whether one still runs, read from a /proc made for the test.
 
 #include "platform/linux/processes.hpp"
+#include "platform/linux/process_state.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

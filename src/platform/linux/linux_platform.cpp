@@ -75,6 +75,7 @@
 #include "platform/linux/element_tree.hpp"
 #include "platform/linux/linux_facts.hpp"
 #include "platform/linux/pause.hpp"
+#include "platform/linux/process_state.hpp"
 #include "platform/linux/processes.hpp"
 #include "platform/linux/result_codes.hpp"
 #include "platform/linux/role_mapping.hpp"

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -49,17 +48,6 @@ std::string executableName(std::string_view target) {
   if (target.ends_with(kDeletedSuffix)) target.remove_suffix(kDeletedSuffix.size());
   const std::size_t slash = target.rfind('/');
   return std::string(slash == std::string_view::npos ? target : target.substr(slash + 1));
-}
-
-bool processLives(const std::filesystem::path& procRoot, ProcessId pid) {
-  std::ifstream stat(procRoot / std::to_string(pid) / "stat");
-  std::string line;
-  if (pid <= 0 || !std::getline(stat, line)) return false;
-  // "PID (COMMAND) STATE ...": the command may hold spaces and parentheses.
-  const std::size_t close = line.rfind(')');
-  if (close == std::string::npos || close + 2 >= line.size()) return false;
-  const char state = line[close + 2];
-  return state != 'Z' && state != 'X' && state != 'x';
 }
 
 std::vector<ProcessRecord> processesOf(const std::filesystem::path& procRoot, uid_t user) {

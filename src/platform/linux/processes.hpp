@@ -34,11 +34,6 @@ std::vector<ProcessRecord> processesOf(const std::filesystem::path& procRoot, ui
 void preferProcessesOnDisplay(std::vector<ProcessRecord>& processes, std::span<const std::string_view> names,
                               const std::filesystem::path& procRoot, std::string_view display);
 
-// Whether the process still runs: it has an entry under `procRoot` whose
-// state is not that of a process that has ended (a zombie, until its parent
-// collects it, still answers kill()).
-bool processLives(const std::filesystem::path& procRoot, ProcessId pid);
-
 // The file name of an executable path as /proc shows it: a program replaced
 // on disk while running (an update) still counts as itself.
 std::string executableName(std::string_view target);
