@@ -16,6 +16,13 @@ bool isNoReply(DBusMessage* reply) {
   return dbus_message_is_error(reply, DBUS_ERROR_NO_REPLY) || dbus_message_is_error(reply, DBUS_ERROR_TIMEOUT);
 }
 
+// The bus says the peer has no connection to it any more.
+bool isPeerGone(DBusMessage* reply) {
+  return dbus_message_is_error(reply, DBUS_ERROR_SERVICE_UNKNOWN) ||
+         dbus_message_is_error(reply, DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+         dbus_message_is_error(reply, DBUS_ERROR_DISCONNECTED);
+}
+
 }  // namespace
 
 std::vector<DBusMessagePtr> callTogether(BusCalls& bus, Peer peer, std::vector<OutgoingCall> calls) {
@@ -33,22 +40,25 @@ std::vector<DBusMessagePtr> callTogether(BusCalls& bus, Peer peer, std::vector<O
   }
   // Each call's timeout runs from its own sending, so waiting in order
   // bounds the whole batch by one timeout.
+  // An error the peer itself sent (no such object, no such interface) shows
+  // it there; a call that never left, no answer, or the bus saying the peer
+  // has gone may mean that it, or the bus, went away.
   bool silent = false;
-  bool anyFailed = false;
+  bool maybeGone = false;
   for (std::size_t index = 0; index < calls.size(); ++index) {
-    anyFailed = anyFailed || !pending[index];
+    maybeGone = maybeGone || !pending[index];
     if (!pending[index]) continue;
     dbus_pending_call_block(pending[index].get());
     DBusMessagePtr reply(dbus_pending_call_steal_reply(pending[index].get()));
     if (!reply || dbus_message_get_type(reply.get()) == DBUS_MESSAGE_TYPE_ERROR) {
-      anyFailed = true;
       silent = silent || (reply && isNoReply(reply.get()));
+      maybeGone = maybeGone || !reply || isPeerGone(reply.get());
       continue;
     }
     answers[index] = std::move(reply);
   }
   // A peer that went away leaves its calls unanswered too; that, not its silence, is the failure.
-  if (anyFailed) bus.checkPeers(peer);
+  if (silent || maybeGone) bus.checkPeers(peer);
   if (silent) bus.throwSilent(peer);
   return answers;
 }

@@ -52,9 +52,10 @@ class BusCalls {
   [[noreturn]] static void throwSilent(Peer peer);
 
   // What a failed call may mean beyond itself: the bus or the peer gone. The
-  // check is asked after a batch in which a call failed, before anything
-  // else is made of it, and throws the failure that says so; it asks nothing
-  // of the bus.
+  // check is asked after a batch in which a call went unanswered or the bus
+  // said the peer had gone (not for an error the peer sent itself), before
+  // anything else is made of it, and throws the failure that says so; it
+  // asks nothing of the bus.
   void setPeerCheck(std::function<void(Peer)> check) { peerCheck_ = std::move(check); }
   void checkPeers(Peer peer) const {
     if (peerCheck_) peerCheck_(peer);

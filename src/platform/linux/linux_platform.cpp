@@ -36,7 +36,8 @@
 //                          the desktop calls it active, else DesktopFailure (saying
 //                          so, or that another window of Resolve's kept the focus)
 //   AXFocused := true      grabs the focus and waits until the element is FOCUSED (its
-//                          state asked for with the grab, then again until it is)
+//                          state asked for with the grab, then again until it is); when
+//                          another window of Resolve's holds the X focus, DesktopFailure
 //   AXValue := text        only on an EDITABLE element that is not READ_ONLY; written,
 //                          then read back (the two calls sent together: one
 //                          connection keeps them in order)
@@ -98,8 +99,18 @@ constexpr int kMostActions = 64;
 // its items was pressed (ShowMenu toggles the menu: closeOpenedMenu).
 constexpr int kMenuCloseRequests = 2;
 
-// Between two looks at a focus request's outcome.
+// Between two looks at a focus request's outcome (and at a process's end).
 constexpr double kFocusPollSeconds = 0.01;
+
+// How long a Resolve whose calls went unanswered is given to show it has
+// ended (checkPeers); only ever waited after such a call.
+constexpr std::chrono::milliseconds kProcessEndWait{250};
+
+// Another window of the process holds the X input focus, not `window`.
+bool anotherWindowHoldsFocus(const XDisplay& x, ProcessId pid, Window window) {
+  const std::optional<OwningClient> focused = focusedClient(x);
+  return focused && focused->pid == pid && focused->window != window;
+}
 
 bool processRuns(ProcessId pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
@@ -140,7 +151,14 @@ void LinuxPlatform::checkPeers(Peer peer) {
   if (bus_.connection() != nullptr && dbus_connection_get_is_connected(bus_.connection()) == FALSE) {
     throw DesktopFailure(std::string(kBusLost));
   }
-  if (peer != Peer::Application || !applicationPid_ || processLives(options_.procRoot, *applicationPid_)) return;
+  if (peer != Peer::Application || !applicationPid_) return;
+  // A process that is ending closes its connections before the kernel marks
+  // it ended: the bus may tell of it a moment before /proc does.
+  const auto end = std::chrono::steady_clock::now() + kProcessEndWait;
+  while (processLives(options_.procRoot, *applicationPid_)) {
+    if (std::chrono::steady_clock::now() >= end) return;
+    pauseFor(kFocusPollSeconds);
+  }
   if (display_ && display_->checkLost()) throw DesktopFailure(std::string(kDisplayLost));
   throw DesktopFailure(std::string(kResolveQuit));
 }
@@ -572,9 +590,8 @@ bool LinuxPlatform::bringForward(Window window, ProcessId pid) {
   while (!windowIsActive(*display(), window, managed)) {
     if (std::chrono::steady_clock::now() >= end) {
       // Not the desktop's refusal when another window of Resolve's kept the focus.
-      const std::optional<OwningClient> focused = focusedClient(x);
-      const bool resolveKeptAnother = focused && focused->pid == pid && focused->window != window;
-      throw DesktopFailure(std::string(resolveKeptAnother ? kResolveKeptWindowInFront : kActivationRefused));
+      throw DesktopFailure(
+          std::string(anotherWindowHoldsFocus(x, pid, window) ? kResolveKeptWindowInFront : kActivationRefused));
     }
     pauseFor(kFocusPollSeconds);
   }
@@ -614,7 +631,16 @@ ResultCode LinuxPlatform::focus(RawRef raw, ElementContent& element) {
   std::optional<std::uint64_t> states = atspi_messages::states(answers[1].get());
   const auto end = std::chrono::steady_clock::now() + options_.focusWait;
   while (!states || !atspi_messages::hasState(*states, ATSPI_STATE_FOCUSED)) {
-    if (std::chrono::steady_clock::now() >= end) return kCannotComplete;
+    if (std::chrono::steady_clock::now() >= end) {
+      // The window was raised, and another of Resolve's took the focus back
+      // (a modal dialog shown meanwhile): that is what to tell.
+      const XDisplay* x = display();
+      if (x != nullptr && raisedWindow_ && element.window && raisedWindow_->accessible == *element.window &&
+          anotherWindowHoldsFocus(*x, element.pid, raisedWindow_->window)) {
+        throw DesktopFailure(std::string(kResolveKeptWindowInFront));
+      }
+      return kCannotComplete;
+    }
     pauseFor(kFocusPollSeconds);
     states = statesOf(accessible);
   }
