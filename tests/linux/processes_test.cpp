@@ -1,6 +1,6 @@
 // The running processes, read from a /proc made for the test.
 
-#include "platform/linux/processes.hpp"
+#include "platform/linux/session/processes.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

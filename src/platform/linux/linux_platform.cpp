@@ -69,19 +69,19 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/a11y_bus_address.hpp"
-#include "platform/linux/atspi_messages.hpp"
-#include "platform/linux/bus_batch.hpp"
-#include "platform/linux/element_tree.hpp"
+#include "platform/linux/atspi/a11y_bus_address.hpp"
+#include "platform/linux/atspi/atspi_messages.hpp"
+#include "platform/linux/atspi/bus_batch.hpp"
+#include "platform/linux/atspi/element_tree.hpp"
+#include "platform/linux/atspi/result_codes.hpp"
+#include "platform/linux/atspi/role_mapping.hpp"
 #include "platform/linux/linux_facts.hpp"
-#include "platform/linux/pause.hpp"
-#include "platform/linux/processes.hpp"
-#include "platform/linux/result_codes.hpp"
-#include "platform/linux/role_mapping.hpp"
-#include "platform/linux/sway_ipc.hpp"
-#include "platform/linux/user_files.hpp"
-#include "platform/linux/wayland_program.hpp"
-#include "platform/linux/x11_windows.hpp"
+#include "platform/linux/session/pause.hpp"
+#include "platform/linux/session/processes.hpp"
+#include "platform/linux/session/sway_ipc.hpp"
+#include "platform/linux/session/user_files.hpp"
+#include "platform/linux/session/wayland_program.hpp"
+#include "platform/linux/x11/x11_windows.hpp"
 
 namespace telmon::platform::linux_desktop {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/linux/alert_presenter.hpp"
-#include "platform/linux/a11y_connection.hpp"
-#include "platform/linux/bus_batch.hpp"
-#include "platform/linux/bus_calls.hpp"
-#include "platform/linux/element_tree.hpp"
+#include "platform/linux/alert/alert_presenter.hpp"
+#include "platform/linux/atspi/a11y_connection.hpp"
+#include "platform/linux/atspi/bus_batch.hpp"
+#include "platform/linux/atspi/bus_calls.hpp"
+#include "platform/linux/atspi/element_tree.hpp"
 #include "platform/linux/platform_objects.hpp"
-#include "platform/linux/x11_display.hpp"
-#include "platform/linux/x11_keys.hpp"
+#include "platform/linux/x11/x11_display.hpp"
+#include "platform/linux/x11/x11_keys.hpp"
 #include "platform/platform.hpp"
 
 namespace telmon::platform::linux_desktop {
