@@ -1,7 +1,7 @@
 #pragma once
 // AT-SPI requests as D-Bus messages, sent in batches (bus_batch), and their
-// answers read back. An answer is outside input: one of another shape than
-// the call's reads as no answer.
+// answers read back, for the client (atspi_client) to ask with. An answer is
+// outside input: one of another shape than the call's reads as no answer.
 
 #include <atspi/atspi-constants.h>
 

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "platform/linux/atspi/atspi_messages.hpp"
-#include "platform/linux/atspi/bus_batch.hpp"
 #include "platform/linux/atspi/role_mapping.hpp"
 
 // The tree is read a level at a time, one batch of calls in flight together
@@ -22,44 +20,50 @@ namespace telmon::platform::linux_desktop {
 
 namespace {
 
-using ChildList = std::optional<std::vector<AccessibleRef>>;
 // One parent's children as a level's batch read them; empty when the
 // parent's list could not be read.
 using Described = std::optional<std::vector<FoundElement>>;
 
-std::vector<ChildList> childLists(BusCalls& bus, const std::vector<AccessibleRef>& parents) {
-  std::vector<OutgoingCall> calls;
-  calls.reserve(parents.size());
-  for (const AccessibleRef& parent : parents) calls.push_back(atspi_messages::getChildren(parent));
-  const std::vector<DBusMessagePtr> lists = callTogether(bus, Peer::Application, std::move(calls));
+std::vector<ChildList> childLists(AtspiClient& atspi, const std::vector<AccessibleRef>& parents) {
+  AtspiBatch batch = atspi.batch(Peer::Application);
+  std::vector<Asked<ChildList>> asked;
+  asked.reserve(parents.size());
+  for (const AccessibleRef& parent : parents) asked.push_back(batch.children(parent));
+  const AtspiAnswers answers = batch.send();
   std::vector<ChildList> found;
-  found.reserve(lists.size());
-  for (const DBusMessagePtr& list : lists) found.push_back(atspi_messages::children(list.get()));
+  found.reserve(asked.size());
+  for (const Asked<ChildList>& list : asked) found.push_back(answers[list]);
   return found;
 }
+
+// What a level's batch asks of each child, in this order.
+struct ChildAsked {
+  Asked<std::optional<AtspiRole>> role;
+  Asked<std::optional<std::string>> name;
+  Asked<std::optional<std::uint64_t>> states;
+  Asked<ChildList> children;
+};
 
 // Every child of every list with its role, name, whether it holds many lines
 // and its own children, all asked for in one batch; a child whose role cannot
 // be read is left out. The name decides at once whether a container is
 // looked through; whether a text holds many lines is fixed by the kind of
 // element, as its role is.
-std::vector<Described> describe(BusCalls& bus, std::vector<ChildList> lists) {
-  constexpr std::size_t kCallsPerChild = 4;
-  std::vector<OutgoingCall> calls;
+std::vector<Described> describe(AtspiClient& atspi, std::vector<ChildList> lists) {
+  AtspiBatch batch = atspi.batch(Peer::Application);
+  std::vector<ChildAsked> asked;
   for (const ChildList& list : lists) {
     if (!list) continue;
+    // A braced list is evaluated in order: role, name, state, children.
     for (const AccessibleRef& child : *list) {
-      calls.push_back(atspi_messages::getRole(child));
-      calls.push_back(atspi_messages::getName(child));
-      calls.push_back(atspi_messages::getState(child));
-      calls.push_back(atspi_messages::getChildren(child));
+      asked.push_back({batch.role(child), batch.name(child), batch.states(child), batch.children(child)});
     }
   }
-  const std::vector<DBusMessagePtr> answers = callTogether(bus, Peer::Application, std::move(calls));
+  const AtspiAnswers answers = batch.send();
 
   std::vector<Described> result;
   result.reserve(lists.size());
-  std::size_t answer = 0;
+  std::size_t next = 0;
   for (ChildList& list : lists) {
     if (!list) {
       result.emplace_back();
@@ -67,13 +71,13 @@ std::vector<Described> describe(BusCalls& bus, std::vector<ChildList> lists) {
     }
     std::vector<FoundElement> read;
     for (AccessibleRef& child : *list) {
-      const std::optional<AtspiRole> role = atspi_messages::role(answers[answer].get());
-      std::optional<std::string> name = atspi_messages::name(answers[answer + 1].get());
-      const std::optional<std::uint64_t> states = atspi_messages::states(answers[answer + 2].get());
-      ChildList children = atspi_messages::children(answers[answer + 3].get());
-      answer += kCallsPerChild;
+      const ChildAsked& of = asked[next++];
+      const std::optional<AtspiRole> role = answers[of.role];
+      std::optional<std::string> name = answers[of.name];
+      const std::optional<std::uint64_t> states = answers[of.states];
+      ChildList children = answers[of.children];
       if (!role) continue;
-      const bool multiLine = states && atspi_messages::hasState(*states, ATSPI_STATE_MULTI_LINE);
+      const bool multiLine = states && hasState(*states, ATSPI_STATE_MULTI_LINE);
       read.push_back({std::move(child), *role, std::move(name), states ? std::optional(multiLine) : std::nullopt,
                       std::move(children)});
     }
@@ -124,49 +128,52 @@ void emit(std::vector<Slot>& slots, std::vector<FoundElement>& into) {
 }  // namespace
 
 bool isShownWindow(std::optional<std::uint64_t> states, std::optional<AtspiRole> role) {
-  return states &&
-         (atspi_messages::hasState(*states, ATSPI_STATE_VISIBLE) ||
-          atspi_messages::hasState(*states, ATSPI_STATE_SHOWING)) &&
-         role && canBeWindow(*role);
+  return states && (hasState(*states, ATSPI_STATE_VISIBLE) || hasState(*states, ATSPI_STATE_SHOWING)) && role &&
+         canBeWindow(*role);
 }
 
-std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, const AccessibleRef& application,
+std::optional<std::vector<FoundElement>> applicationWindows(AtspiClient& atspi, const AccessibleRef& application,
                                                             WindowRead read,
                                                             std::vector<ApplicationChild>* everyChild) {
-  std::vector<ChildList> list = childLists(bus, {application});
-  std::optional<std::vector<AccessibleRef>> children = std::move(list.front());
+  std::vector<ChildList> list = childLists(atspi, {application});
+  ChildList children = std::move(list.front());
   if (!children) return std::nullopt;
   // The state, role and name of every child together (a hidden window, which
   // Qt keeps as a child, is left out by its state), and its children when
   // the caller goes on into the windows.
-  const bool withChildren = read == WindowRead::WithTheirChildren;
-  const std::size_t perChild = withChildren ? 4 : 3;
-  std::vector<OutgoingCall> calls;
+  struct WindowAsked {
+    Asked<std::optional<std::uint64_t>> states;
+    Asked<std::optional<AtspiRole>> role;
+    Asked<std::optional<std::string>> name;
+    std::optional<Asked<ChildList>> children;
+  };
+  AtspiBatch batch = atspi.batch(Peer::Application);
+  std::vector<WindowAsked> asked;
+  asked.reserve(children->size());
   for (const AccessibleRef& child : *children) {
-    calls.push_back(atspi_messages::getState(child));
-    calls.push_back(atspi_messages::getRole(child));
-    calls.push_back(atspi_messages::getName(child));
-    if (withChildren) calls.push_back(atspi_messages::getChildren(child));
+    // In order: state, role, name, then the children.
+    WindowAsked of{batch.states(child), batch.role(child), batch.name(child), std::nullopt};
+    if (read == WindowRead::WithTheirChildren) of.children = batch.children(child);
+    asked.push_back(of);
   }
-  const std::vector<DBusMessagePtr> answers = callTogether(bus, Peer::Application, std::move(calls));
+  const AtspiAnswers answers = batch.send();
   std::vector<FoundElement> windows;
   if (everyChild != nullptr) everyChild->clear();
   for (std::size_t index = 0; index < children->size(); ++index) {
-    const std::size_t first = perChild * index;
-    const std::optional<std::uint64_t> states = atspi_messages::states(answers[first].get());
-    const std::optional<AtspiRole> role = atspi_messages::role(answers[first + 1].get());
+    const WindowAsked& of = asked[index];
+    const std::optional<std::uint64_t> states = answers[of.states];
+    const std::optional<AtspiRole> role = answers[of.role];
     const bool shown = isShownWindow(states, role);
     if (everyChild != nullptr) everyChild->push_back({(*children)[index], role, shown});
     if (!shown) continue;
-    windows.push_back({std::move((*children)[index]), *role, atspi_messages::name(answers[first + 2].get()),
-                       std::nullopt,
-                       withChildren ? atspi_messages::children(answers[first + 3].get()) : std::nullopt});
+    windows.push_back({std::move((*children)[index]), *role, answers[of.name], std::nullopt,
+                       of.children ? answers[*of.children] : std::nullopt});
   }
   return windows;
 }
 
-std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, const AccessibleRef& parent) {
-  std::vector<Described> direct = describe(bus, childLists(bus, {parent}));
+std::optional<std::vector<FoundElement>> flattenedChildren(AtspiClient& atspi, const AccessibleRef& parent) {
+  std::vector<Described> direct = describe(atspi, childLists(atspi, {parent}));
   if (!direct.front()) return std::nullopt;
   std::vector<Slot> top = slotsOf(std::move(*direct.front()));
   // The slots of one depth, each looked through at most down to the limit.
@@ -181,7 +188,7 @@ std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, const 
       containers.push_back(slot);
       lists.push_back(std::move(slot->element.children));
     }
-    std::vector<Described> inner = describe(bus, std::move(lists));
+    std::vector<Described> inner = describe(atspi, std::move(lists));
     std::vector<Slot*> next;
     for (std::size_t index = 0; index < containers.size(); ++index) {
       // A container whose children cannot be read stands for nothing.
@@ -196,12 +203,11 @@ std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, const 
   return flattened;
 }
 
-std::optional<FoundElement> nearestMenuBar(BusCalls& bus,
-                                           std::optional<std::vector<AccessibleRef>> windowChildren) {
+std::optional<FoundElement> nearestMenuBar(AtspiClient& atspi, ChildList windowChildren) {
   std::vector<ChildList> lists;
   lists.push_back(std::move(windowChildren));
   for (int depth = 0; depth <= kMaxContainerDepth && !lists.empty(); ++depth) {
-    std::vector<Described> children = describe(bus, std::move(lists));
+    std::vector<Described> children = describe(atspi, std::move(lists));
     lists.clear();
     // A menu bar anywhere at this depth wins over one deeper down.
     for (Described& ofParent : children) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/linux/atspi/accessible_ref.hpp"
-#include "platform/linux/atspi/bus_calls.hpp"
+#include "platform/linux/atspi/atspi_client.hpp"
 
 namespace telmon::platform::linux_desktop {
 
@@ -46,7 +46,7 @@ inline constexpr int kMaxContainerDepth = 32;
 // The application's visible top-level children that are neither popups nor
 // tooltips, in the application's order. Empty when the list cannot be read.
 // `everyChild`, when given, receives every child as read.
-std::optional<std::vector<FoundElement>> applicationWindows(BusCalls& bus, const AccessibleRef& application,
+std::optional<std::vector<FoundElement>> applicationWindows(AtspiClient& atspi, const AccessibleRef& application,
                                                             WindowRead read = WindowRead::Alone,
                                                             std::vector<ApplicationChild>* everyChild = nullptr);
 
@@ -57,13 +57,12 @@ bool isShownWindow(std::optional<std::uint64_t> states, std::optional<AtspiRole>
 // The children of `parent`, each unnamed pure container replaced by its own
 // children, recursively, in order. A child that vanished while being read is
 // left out; empty when the parent's own count cannot be read.
-std::optional<std::vector<FoundElement>> flattenedChildren(BusCalls& bus, const AccessibleRef& parent);
+std::optional<std::vector<FoundElement>> flattenedChildren(AtspiClient& atspi, const AccessibleRef& parent);
 
 // The menu bar among a window's flattened children nearest to the window
 // (the earliest on a tie), or nothing, given the window's children as the
 // windows' read found them. Containers are looked into only when no menu
 // bar is found above them.
-std::optional<FoundElement> nearestMenuBar(BusCalls& bus,
-                                           std::optional<std::vector<AccessibleRef>> windowChildren);
+std::optional<FoundElement> nearestMenuBar(AtspiClient& atspi, ChildList windowChildren);
 
 }  // namespace telmon::platform::linux_desktop
