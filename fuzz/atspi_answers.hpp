@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/linux/dbus_handles.hpp"
+#include "platform/linux/atspi/dbus_handles.hpp"
 
 namespace telmon::fuzz {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "atspi_answers.hpp"
-#include "platform/linux/atspi_messages.hpp"
+#include "platform/linux/atspi/atspi_messages.hpp"
 
 namespace messages = telmon::platform::linux_desktop::atspi_messages;
 using telmon::platform::linux_desktop::DBusErrorSlot;

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/linux/process_environment.hpp"
-#include "platform/linux/process_state.hpp"
-#include "platform/linux/wayland_program.hpp"
+#include "platform/linux/session/process_environment.hpp"
+#include "platform/linux/session/process_state.hpp"
+#include "platform/linux/session/wayland_program.hpp"
 
 namespace linux_desktop = telmon::platform::linux_desktop;
 

@@ -2,8 +2,8 @@
 // The Linux desktop as a module of its own, libtelmon-linux-desktop.so: the
 // adapter with the D-Bus and X11 libraries it links (AT-SPI spoken over
 // D-Bus), and the launch run on it. The launcher loads it (a private library,
-// platform/linux/private_library.hpp) only when a launch needs the desktop:
-// the version probe and the simulated desktop load none of it.
+// platform/linux/alert/private_library.hpp) only when a launch needs the
+// desktop: the version probe and the simulated desktop load none of it.
 //
 // Only plain C values cross between the launcher and the module: in a
 // Release build each links its own copy of the C++ library (so that neither

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/gtk_alert_presenter.hpp"
+#include "platform/linux/alert/gtk_alert_presenter.hpp"
 #include "platform/linux/linux_platform.hpp"
 #include "shell/desktop_module.hpp"
 #include "shell/run_launcher.hpp"

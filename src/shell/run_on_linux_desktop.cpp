@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/alert/private_library.hpp"
 #include "platform/linux/linux_facts.hpp"
-#include "platform/linux/private_library.hpp"
 #include "shell/desktop_module.hpp"
 #include "shell/desktop_runs.hpp"
 #include "shell/run_launcher.hpp"

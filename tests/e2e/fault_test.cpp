@@ -27,7 +27,7 @@
 #include "automation/sentences.hpp"
 #include "child_process.hpp"
 #include "launch_support.hpp"
-#include "platform/linux/bus_calls.hpp"
+#include "platform/linux/atspi/bus_calls.hpp"
 #include "platform/linux/linux_facts.hpp"
 #include "stand_in_process.hpp"
 #include "wait_until.hpp"

@@ -2,14 +2,14 @@
 // input, published on the X root window only when it looks like an address;
 // where the launcher looks for the bus, and a bus that is not there.
 
-#include "platform/linux/a11y_bus_address.hpp"
+#include "platform/linux/atspi/a11y_bus_address.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
-#include "platform/linux/a11y_connection.hpp"
+#include "platform/linux/atspi/a11y_connection.hpp"
 #include "scoped_variable.hpp"
 
 namespace telmon::platform::linux_desktop {

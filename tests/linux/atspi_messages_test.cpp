@@ -1,7 +1,7 @@
 // The answers of calls sent together, read back: every shape the adapter
 // relies on, and answers of another shape or none at all reading as empty.
 
-#include "platform/linux/atspi_messages.hpp"
+#include "platform/linux/atspi/atspi_messages.hpp"
 
 #include <gtest/gtest.h>
 

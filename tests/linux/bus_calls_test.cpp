@@ -1,7 +1,7 @@
 // A peer that does not answer ends the launch with the sentence naming who
 // is silent.
 
-#include "platform/linux/bus_calls.hpp"
+#include "platform/linux/atspi/bus_calls.hpp"
 
 #include <gtest/gtest.h>
 

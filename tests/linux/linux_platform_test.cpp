@@ -17,10 +17,10 @@
 
 #include "platform/handle.hpp"
 #include "platform/linux/linux_facts.hpp"
-#include "platform/linux/result_codes.hpp"
+#include "platform/linux/atspi/result_codes.hpp"
 #include "fake_sway.hpp"
 #include "scoped_variable.hpp"
-#include "platform/linux/sway_ipc.hpp"
+#include "platform/linux/session/sway_ipc.hpp"
 #include "x_test_server.hpp"
 
 #include <X11/Xatom.h>

@@ -1,7 +1,7 @@
 // The pause: the whole interval, by the monotonic clock; none for an interval
 // that is not positive.
 
-#include "platform/linux/pause.hpp"
+#include "platform/linux/session/pause.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Another process's environment block and X display names: outside input,
 // fed here well and badly formed.
 
-#include "platform/linux/process_environment.hpp"
+#include "platform/linux/session/process_environment.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/linux/display_name.hpp"
+#include "platform/linux/session/display_name.hpp"
 
 namespace telmon::platform::linux_desktop {
 namespace {

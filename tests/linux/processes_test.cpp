@@ -1,7 +1,7 @@
 // The running processes, and whether one still runs, read from a /proc made for the test.
 
-#include "platform/linux/processes.hpp"
-#include "platform/linux/process_state.hpp"
+#include "platform/linux/session/process_state.hpp"
+#include "platform/linux/session/processes.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The launcher's names for AT-SPI roles, the containers looked through, the
 // roles that cannot be windows and the action names that press.
 
-#include "platform/linux/role_mapping.hpp"
+#include "platform/linux/atspi/role_mapping.hpp"
 
 #include <atspi/atspi.h>
 #include <gtest/gtest.h>

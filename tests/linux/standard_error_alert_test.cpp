@@ -1,6 +1,6 @@
 // The alert's line on standard error names the program once.
 
-#include "platform/linux/standard_error_alert.hpp"
+#include "platform/linux/alert/standard_error_alert.hpp"
 
 #include <gtest/gtest.h>
 

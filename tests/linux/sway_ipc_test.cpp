@@ -1,7 +1,7 @@
 // sway's IPC: the message bytes, the reply's header and JSON (outside input,
 // fed here malformed), and whole exchanges with a fake sway on a socket.
 
-#include "platform/linux/sway_ipc.hpp"
+#include "platform/linux/session/sway_ipc.hpp"
 
 #include "fake_sway.hpp"
 

@@ -1,6 +1,6 @@
 // The home directory (HOME, then the password database) and path checks.
 
-#include "platform/linux/user_files.hpp"
+#include "platform/linux/session/user_files.hpp"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

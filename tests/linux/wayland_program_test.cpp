@@ -1,7 +1,7 @@
 // Which Qt programs were started to draw on Wayland: the backend Qt 6 tries
 // first for an environment, and that environment read from /proc.
 
-#include "platform/linux/wayland_program.hpp"
+#include "platform/linux/session/wayland_program.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

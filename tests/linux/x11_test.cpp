@@ -13,10 +13,10 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/linux/x11_display.hpp"
-#include "platform/linux/x11_keys.hpp"
-#include "platform/linux/x11_server_time.hpp"
-#include "platform/linux/x11_windows.hpp"
+#include "platform/linux/x11/x11_display.hpp"
+#include "platform/linux/x11/x11_keys.hpp"
+#include "platform/linux/x11/x11_server_time.hpp"
+#include "platform/linux/x11/x11_windows.hpp"
 #include "x_test_server.hpp"
 
 namespace telmon::platform::linux_desktop {

@@ -1,10 +1,12 @@
 #pragma once
 // Resolve on Linux, as the launcher recognises and drives it, and the
-// sentences that only the Linux desktop can give.
+// sentences that only the Linux desktop can give (those of a silent bus
+// peer, kBusUnavailable and kResolveNotAnswering, in bus_sentences.hpp).
 
 #include <array>
 #include <string_view>
 
+#include "platform/linux/atspi/bus_sentences.hpp"
 #include "platform/system_facts.hpp"
 
 namespace telmon::platform::linux_desktop {
@@ -15,12 +17,6 @@ inline constexpr std::array<std::string_view, 1> kResolveExecutableNames{"resolv
 // Resolve's per-user scripts folder on Linux.
 inline constexpr std::string_view kScriptRelativePath =
     ".local/share/DaVinciResolve/Fusion/Scripts/Utility/Telmon Captions.lua";
-
-// The accessibility bus cannot be reached: the counterpart of macOS's permission.
-inline constexpr std::string_view kBusUnavailable =
-    "Telmon Captions cannot reach the desktop's accessibility bus. Install at-spi2-core and turn on assistive "
-    "technologies in your desktop's accessibility settings, then reopen it. The launcher uses it only to open "
-    "Resolve's visible Console; it does not unlock Studio features.";
 
 // A Qt 5 program joins the accessibility bus only if the bus was there when
 // it started; restarted now that the bus answers, Resolve joins.
@@ -35,9 +31,6 @@ inline constexpr std::string_view kBusPublishedForXPrograms =
     "Your desktop did not tell X11 programs such as DaVinci Resolve where its accessibility bus is, so Resolve "
     "could not join it. Telmon Captions has now told them for this session: quit Resolve and start it again, then "
     "reopen Telmon Captions.";
-
-inline constexpr std::string_view kResolveNotAnswering =
-    "DaVinci Resolve is not responding. Wait until it responds again, then reopen Telmon Captions.";
 
 // The desktop was asked to bring one of Resolve's windows to the front and
 // another of Resolve's own kept the focus: Qt keeps an application-modal

@@ -70,20 +70,19 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/a11y_bus_address.hpp"
-#include "platform/linux/atspi_messages.hpp"
-#include "platform/linux/bus_batch.hpp"
-#include "platform/linux/element_tree.hpp"
+#include "platform/linux/atspi/a11y_bus_address.hpp"
+#include "platform/linux/atspi/atspi_client.hpp"
+#include "platform/linux/atspi/element_tree.hpp"
+#include "platform/linux/atspi/result_codes.hpp"
+#include "platform/linux/atspi/role_mapping.hpp"
 #include "platform/linux/linux_facts.hpp"
-#include "platform/linux/pause.hpp"
-#include "platform/linux/process_state.hpp"
-#include "platform/linux/processes.hpp"
-#include "platform/linux/result_codes.hpp"
-#include "platform/linux/role_mapping.hpp"
-#include "platform/linux/sway_ipc.hpp"
-#include "platform/linux/user_files.hpp"
-#include "platform/linux/wayland_program.hpp"
-#include "platform/linux/x11_windows.hpp"
+#include "platform/linux/session/pause.hpp"
+#include "platform/linux/session/process_state.hpp"
+#include "platform/linux/session/processes.hpp"
+#include "platform/linux/session/sway_ipc.hpp"
+#include "platform/linux/session/user_files.hpp"
+#include "platform/linux/session/wayland_program.hpp"
+#include "platform/linux/x11/x11_windows.hpp"
 
 namespace telmon::platform::linux_desktop {
 
@@ -120,13 +119,13 @@ RawAttributeRead failed(ResultCode code) { return {code, nullptr}; }
 bool isMenu(AtspiRole role) { return role == ATSPI_ROLE_POPUP_MENU || role == ATSPI_ROLE_MENU; }
 
 bool isShowing(const std::optional<std::uint64_t>& states) {
-  return states && atspi_messages::hasState(*states, ATSPI_STATE_SHOWING);
+  return states && hasState(*states, ATSPI_STATE_SHOWING);
 }
 
 }  // namespace
 
 LinuxPlatform::LinuxPlatform(std::unique_ptr<AlertPresenter> alerts, LinuxPlatformOptions options)
-    : options_(std::move(options)), alerts_(std::move(alerts)), bus_(options_.messagingTimeout) {
+    : options_(std::move(options)), alerts_(std::move(alerts)), bus_(options_.messagingTimeout), atspi_(bus_) {
   bus_.setPeerCheck([this](Peer peer) { checkPeers(peer); });
 }
 
@@ -199,9 +198,7 @@ bool LinuxPlatform::isProcessTrusted() {
     bus_.useConnection(connection_->get());
   }
   try {
-    std::vector<OutgoingCall> listCall;
-    listCall.push_back(atspi_messages::getDesktopChildren());
-    registryAnswered_ = callTogether(bus_, Peer::Registry, std::move(listCall)).front() != nullptr;
+    registryAnswered_ = atspi_.desktopAnswered();
     return registryAnswered_;
   } catch (const DesktopFailure&) {
     return false;  // a registry that does not answer is no bus to use
@@ -234,18 +231,15 @@ RawRef LinuxPlatform::createApplicationElement(ProcessId pid) {
   // The desktop lists only applications that joined the bus; the bus daemon
   // tells which process each one is. The list, then every process id, each
   // in one batch: the ids depend only on the list just read.
-  std::vector<OutgoingCall> listCall;
-  listCall.push_back(atspi_messages::getDesktopChildren());
-  const std::vector<DBusMessagePtr> list = callTogether(bus_, Peer::Registry, std::move(listCall));
-  const std::optional<std::vector<AccessibleRef>> applications = atspi_messages::children(list.front().get());
+  const ChildList applications = atspi_.desktopChildren();
   if (!applications) throw DesktopFailure(std::string(kBusUnavailable));
-  std::vector<OutgoingCall> pidCalls;
-  for (const AccessibleRef& application : *applications) {
-    pidCalls.push_back(atspi_messages::getProcessId(application));
-  }
-  const std::vector<DBusMessagePtr> pids = callTogether(bus_, Peer::Registry, std::move(pidCalls));
+  AtspiBatch pidBatch = atspi_.batch(Peer::Registry);
+  std::vector<Asked<std::optional<ProcessId>>> pids;
+  pids.reserve(applications->size());
+  for (const AccessibleRef& application : *applications) pids.push_back(pidBatch.processId(application));
+  const AtspiAnswers answers = pidBatch.send();
   for (std::size_t index = 0; index < applications->size(); ++index) {
-    if (atspi_messages::processId(pids[index].get()) == pid) {
+    if (answers[pids[index]] == pid) {
       applicationPid_ = pid;
       return makeElement(
           ElementContent{(*applications)[index], pid, Place::Application, {}, ATSPI_ROLE_APPLICATION, std::nullopt,
@@ -286,18 +280,18 @@ RawAttributeRead LinuxPlatform::copyAttributeValue(RawRef raw, std::string_view 
     return read ? RawAttributeRead{kSuccess, store_.make(TextContent{std::move(*read)})} : failed(kCannotComplete);
   }
   if (name == "AXValue") {
-    std::optional<std::string> value = atspi_messages::text(ask(atspi_messages::getText(accessible)).get());
+    std::optional<std::string> value = atspi_.text(accessible);
     return value ? RawAttributeRead{kSuccess, store_.make(TextContent{std::move(*value)})} : failed(kCannotComplete);
   }
   if (name == "AXSize") {
-    const std::optional<Size> size = atspi_messages::size(ask(atspi_messages::getExtents(accessible)).get());
+    const std::optional<Size> size = atspi_.size(accessible);
     return size ? RawAttributeRead{kSuccess, store_.make(SizeContent{*size})} : failed(kCannotComplete);
   }
   return failed(kAttributeUnsupported);
 }
 
 std::optional<AtspiRole> LinuxPlatform::roleOf(ElementContent& element) {
-  if (!element.role) element.role = atspi_messages::role(ask(atspi_messages::getRole(*element.accessible)).get());
+  if (!element.role) element.role = atspi_.role(*element.accessible);
   return element.role;
 }
 
@@ -312,7 +306,7 @@ std::optional<std::string> LinuxPlatform::title(RawRef raw, ElementContent& elem
     namesFoundThisStep_.erase(found);
     return name;
   }
-  return atspi_messages::name(ask(atspi_messages::getName(*element.accessible)).get());
+  return atspi_.name(*element.accessible);
 }
 
 RawRef LinuxPlatform::makeElement(ElementContent content, std::optional<std::string> foundName) {
@@ -337,7 +331,7 @@ RawRef LinuxPlatform::makeFound(FoundElement found, ProcessId pid, Place place,
 RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
   // An application's children are its windows.
   if (element.place == Place::Application) return readWindows(element);
-  std::optional<std::vector<FoundElement>> children = flattenedChildren(bus_, *element.accessible);
+  std::optional<std::vector<FoundElement>> children = flattenedChildren(atspi_, *element.accessible);
   if (!children) return failed(kCannotComplete);
   const std::optional<AtspiRole> role = roleOf(element);
   const Place place = role == ATSPI_ROLE_MENU_BAR ? Place::MenuBarItem : Place::Inner;
@@ -358,7 +352,7 @@ RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
 RawAttributeRead LinuxPlatform::readWindows(ElementContent& element) {
   if (element.place != Place::Application) return failed(kAttributeUnsupported);
   std::optional<std::vector<FoundElement>> windows =
-      applicationWindows(bus_, *element.accessible, WindowRead::Alone, &childrenAtLastList_);
+      applicationWindows(atspi_, *element.accessible, WindowRead::Alone, &childrenAtLastList_);
   if (!windows) return failed(kCannotComplete);
   std::vector<RawRef> items;
   items.reserve(windows->size());
@@ -376,9 +370,9 @@ RawAttributeRead LinuxPlatform::readRole(ElementContent& element) {
   const std::optional<AtspiRole> role = roleOf(element);
   if (!role) return failed(kCannotComplete);
   if (isTextRole(*role) && !element.multiLine) {
-    const std::optional<std::uint64_t> states = statesOf(*element.accessible);
+    const std::optional<std::uint64_t> states = atspi_.states(*element.accessible);
     if (!states) return failed(kCannotComplete);
-    element.multiLine = atspi_messages::hasState(*states, ATSPI_STATE_MULTI_LINE);
+    element.multiLine = hasState(*states, ATSPI_STATE_MULTI_LINE);
   }
   return {kSuccess, store_.make(TextContent{launcherRole(Place::Inner, *role, element.multiLine.value_or(false))})};
 }
@@ -388,10 +382,10 @@ RawAttributeRead LinuxPlatform::readMenuBar(ElementContent& element) {
   if (element.place != Place::Application) return failed(kAttributeUnsupported);
   // The windows' children come with the windows: the search starts there.
   std::optional<std::vector<FoundElement>> windows =
-      applicationWindows(bus_, *element.accessible, WindowRead::WithTheirChildren, &childrenAtLastList_);
+      applicationWindows(atspi_, *element.accessible, WindowRead::WithTheirChildren, &childrenAtLastList_);
   if (!windows) return failed(kCannotComplete);
   for (FoundElement& window : *windows) {
-    if (std::optional<FoundElement> menuBar = nearestMenuBar(bus_, std::move(window.children))) {
+    if (std::optional<FoundElement> menuBar = nearestMenuBar(atspi_, std::move(window.children))) {
       return {kSuccess, makeFound(std::move(*menuBar), element.pid, Place::Inner, window.accessible, std::nullopt)};
     }
   }
@@ -421,18 +415,20 @@ RawAttributeRead LinuxPlatform::readFocusedElement(ElementContent& application) 
   if (!launcherFocusedElement_ || !launcherFocusedElement_->accessible) return failed(kNoValue);
   const ElementContent& focused = *launcherFocusedElement_;
   const std::optional<AccessibleRef> menu = openedMenu_ ? openedMenu_->menu : std::nullopt;
-  std::vector<OutgoingCall> calls;
-  calls.push_back(atspi_messages::getState(*focused.accessible));
-  calls.push_back(atspi_messages::getChildren(*application.accessible));
-  if (menu) calls.push_back(atspi_messages::getState(*menu));
-  const std::size_t firstChild = calls.size();
-  for (const ApplicationChild& child : childrenAtLastList_) calls.push_back(atspi_messages::getState(child.accessible));
-  const std::vector<DBusMessagePtr> answers = callTogether(bus_, Peer::Application, std::move(calls));
+  using StatesAsked = Asked<std::optional<std::uint64_t>>;
+  AtspiBatch batch = atspi_.batch(Peer::Application);
+  const StatesAsked focusedAsked = batch.states(*focused.accessible);
+  const Asked<ChildList> childrenAsked = batch.children(*application.accessible);
+  const std::optional<StatesAsked> menuAsked = menu ? std::optional(batch.states(*menu)) : std::nullopt;
+  std::vector<StatesAsked> listedAsked;
+  listedAsked.reserve(childrenAtLastList_.size());
+  for (const ApplicationChild& child : childrenAtLastList_) listedAsked.push_back(batch.states(child.accessible));
+  const AtspiAnswers answers = batch.send();
 
-  const std::optional<std::uint64_t> focusedStates = atspi_messages::states(answers[0].get());
-  const std::optional<std::vector<AccessibleRef>> children = atspi_messages::children(answers[1].get());
+  const std::optional<std::uint64_t> focusedStates = answers[focusedAsked];
+  const ChildList children = answers[childrenAsked];
   if (!focusedStates || !children) return failed(kNoValue);
-  if (menu && isShowing(atspi_messages::states(answers[2].get()))) {
+  if (menuAsked && isShowing(answers[*menuAsked])) {
     return {kSuccess, makeElement(ElementContent{*menu, application.pid, Place::Inner, focused.window,
                                                  ATSPI_ROLE_POPUP_MENU, std::nullopt, std::nullopt},
                                   std::nullopt)};
@@ -455,18 +451,20 @@ RawAttributeRead LinuxPlatform::readFocusedElement(ElementContent& application) 
       continue;
     }
     const auto position = static_cast<std::size_t>(known - childrenAtLastList_.begin());
-    now.push_back({child, known->role, atspi_messages::states(answers[firstChild + position].get()), known->shown});
+    now.push_back({child, known->role, answers[listedAsked[position]], known->shown});
   }
   if (!unlisted.empty()) {
-    std::vector<OutgoingCall> more;
+    AtspiBatch more = atspi_.batch(Peer::Application);
+    std::vector<std::pair<StatesAsked, Asked<std::optional<AtspiRole>>>> asked;
+    asked.reserve(unlisted.size());
     for (const std::size_t index : unlisted) {
-      more.push_back(atspi_messages::getState(now[index].accessible));
-      more.push_back(atspi_messages::getRole(now[index].accessible));
+      const StatesAsked states = more.states(now[index].accessible);
+      asked.emplace_back(states, more.role(now[index].accessible));
     }
-    const std::vector<DBusMessagePtr> read = callTogether(bus_, Peer::Application, std::move(more));
+    const AtspiAnswers read = more.send();
     for (std::size_t at = 0; at < unlisted.size(); ++at) {
-      now[unlisted[at]].states = atspi_messages::states(read[2 * at].get());
-      now[unlisted[at]].role = atspi_messages::role(read[2 * at + 1].get());
+      now[unlisted[at]].states = read[asked[at].first];
+      now[unlisted[at]].role = read[asked[at].second];
     }
   }
   const auto windowElement = [&](const Child& window) {
@@ -481,10 +479,10 @@ RawAttributeRead LinuxPlatform::readFocusedElement(ElementContent& application) 
     const bool shown = isShownWindow(child.states, child.role);
     if (shown && !child.shownBefore) return windowElement(child);
     if (child.accessible == focused.window) focusedWindowShown = shown;
-    if (shown && atspi_messages::hasState(*child.states, ATSPI_STATE_ACTIVE)) active = &child;
+    if (shown && hasState(*child.states, ATSPI_STATE_ACTIVE)) active = &child;
   }
   if (!focusedWindowShown) return failed(kNoValue);
-  if (atspi_messages::hasState(*focusedStates, ATSPI_STATE_FOCUSED) || active == nullptr) {
+  if (hasState(*focusedStates, ATSPI_STATE_FOCUSED) || active == nullptr) {
     return {kSuccess, makeElement(focused, std::nullopt)};
   }
   return windowElement(*active);
@@ -505,16 +503,13 @@ ResultCode LinuxPlatform::performAction(RawRef raw, std::string_view action) {
 ResultCode LinuxPlatform::press(ElementContent& element) {
   const AccessibleRef& accessible = *element.accessible;
   // Every action's name in one call, then the first that presses.
-  std::vector<OutgoingCall> namesCall;
-  namesCall.push_back(atspi_messages::getActions(accessible));
-  const std::vector<DBusMessagePtr> answer = callTogether(bus_, Peer::Application, std::move(namesCall));
-  const std::optional<std::vector<std::string>> names = atspi_messages::actionNames(answer.front().get());
+  const std::optional<std::vector<std::string>> names = atspi_.actionNames(accessible);
   if (!names) return kActionUnsupported;
   const int count = std::min(static_cast<int>(names->size()), kMostActions);
   for (int index = 0; index < count; ++index) {
     if (!isPressAction((*names)[static_cast<std::size_t>(index)])) continue;
     if (element.place == Place::MenuBarItem) openedMenu_ = OpenedMenu{accessible, index, std::nullopt};
-    const bool pressed = atspi_messages::yes(ask(atspi_messages::doAction(accessible, index)).get()).has_value();
+    const bool pressed = atspi_.doAction(accessible, index);
     if (openedMenu_ && openedMenu_->menu && element.menu == openedMenu_->menu) closeOpenedMenu();
     return pressed ? kSuccess : kFailure;
   }
@@ -545,12 +540,12 @@ ResultCode LinuxPlatform::press(ElementContent& element) {
 // for the check before Return.
 void LinuxPlatform::closeOpenedMenu() {
   const OpenedMenu& opened = *openedMenu_;
-  std::optional<std::uint64_t> menuStates = statesOf(*opened.menu);
+  std::optional<std::uint64_t> menuStates = atspi_.states(*opened.menu);
   for (int request = 0; request < kMenuCloseRequests && isShowing(menuStates); ++request) {
-    std::vector<OutgoingCall> close;
-    close.push_back(atspi_messages::doAction(opened.item, opened.showMenuAction));
-    close.push_back(atspi_messages::getState(*opened.menu));
-    menuStates = atspi_messages::states(callTogether(bus_, Peer::Application, std::move(close))[1].get());
+    AtspiBatch close = atspi_.batch(Peer::Application);
+    close.doAction(opened.item, opened.showMenuAction);  // unread: the state asked after it tells
+    const Asked<std::optional<std::uint64_t>> statesAfter = close.states(*opened.menu);
+    menuStates = close.send()[statesAfter];
   }
 }
 
@@ -561,8 +556,7 @@ std::optional<Window> LinuxPlatform::xWindowOf(RawRef raw, ElementContent& eleme
   if (!element.window) return std::nullopt;
   // A window's own title may come with the list that found it (title()).
   const std::optional<std::string> windowTitle =
-      element.place == Place::TopLevel ? title(raw, element)
-                                       : atspi_messages::name(ask(atspi_messages::getName(*element.window)).get());
+      element.place == Place::TopLevel ? title(raw, element) : atspi_.name(*element.window);
   if (!windowTitle) return std::nullopt;
   return windowTitled(clientWindows(*x), element.pid, *windowTitle);
 }
@@ -607,30 +601,20 @@ ResultCode LinuxPlatform::setAttributeTrue(RawRef raw, std::string_view name) {
   return focus(raw, *element);
 }
 
-DBusMessagePtr LinuxPlatform::ask(OutgoingCall call) {
-  std::vector<OutgoingCall> calls;
-  calls.push_back(std::move(call));
-  return std::move(callTogether(bus_, Peer::Application, std::move(calls)).front());
-}
-
-std::optional<std::uint64_t> LinuxPlatform::statesOf(const AccessibleRef& accessible) {
-  return atspi_messages::states(ask(atspi_messages::getState(accessible)).get());
-}
-
 ResultCode LinuxPlatform::focus(RawRef raw, ElementContent& element) {
   const AccessibleRef& accessible = *element.accessible;
   // Qt answers yes even when nothing got the focus: only the element's state
   // tells, and it may follow a moment later (the window's activation). The
   // first state is asked for with the grab: sent after it on the same
   // connection, it is answered after the grab was handled.
-  std::vector<OutgoingCall> calls;
-  calls.push_back(atspi_messages::grabFocus(accessible));
-  calls.push_back(atspi_messages::getState(accessible));
-  const std::vector<DBusMessagePtr> answers = callTogether(bus_, Peer::Application, std::move(calls));
-  if (!atspi_messages::yes(answers[0].get())) return kCannotComplete;
-  std::optional<std::uint64_t> states = atspi_messages::states(answers[1].get());
+  AtspiBatch grab = atspi_.batch(Peer::Application);
+  const Asked<bool> grabbed = grab.grabFocus(accessible);
+  const Asked<std::optional<std::uint64_t>> statesAfter = grab.states(accessible);
+  const AtspiAnswers answers = grab.send();
+  if (!answers[grabbed]) return kCannotComplete;
+  std::optional<std::uint64_t> states = answers[statesAfter];
   const auto end = std::chrono::steady_clock::now() + options_.focusWait;
-  while (!states || !atspi_messages::hasState(*states, ATSPI_STATE_FOCUSED)) {
+  while (!states || !hasState(*states, ATSPI_STATE_FOCUSED)) {
     if (std::chrono::steady_clock::now() >= end) {
       // The window was raised, and another of Resolve's took the focus back
       // (a modal dialog shown meanwhile): that is what to tell.
@@ -642,7 +626,7 @@ ResultCode LinuxPlatform::focus(RawRef raw, ElementContent& element) {
       return kCannotComplete;
     }
     pauseFor(kFocusPollSeconds);
-    states = statesOf(accessible);
+    states = atspi_.states(accessible);
   }
   // The element's window: the one the launcher raised for it when it did.
   // Not the window holding the X input focus at this moment: Qt may report
@@ -675,16 +659,16 @@ ResultCode LinuxPlatform::writeText(ElementContent& element, const std::string& 
   const AccessibleRef& accessible = *element.accessible;
   // Qt lets a program write into a read-only editor; the state tells, asked
   // before anything is written.
-  const std::optional<std::uint64_t> states = statesOf(accessible);
+  const std::optional<std::uint64_t> states = atspi_.states(accessible);
   if (!states || !isWritable(*states)) return kCannotComplete;
   // The text read back is asked for with the write: sent after it on the
   // same connection, it is answered after the write was handled.
-  std::vector<OutgoingCall> calls;
-  calls.push_back(atspi_messages::setTextContents(accessible, text));
-  calls.push_back(atspi_messages::getText(accessible));
-  const std::vector<DBusMessagePtr> answers = callTogether(bus_, Peer::Application, std::move(calls));
-  if (!atspi_messages::yes(answers[0].get())) return kCannotComplete;
-  return atspi_messages::text(answers[1].get()) == text ? kSuccess : kCannotComplete;
+  AtspiBatch write = atspi_.batch(Peer::Application);
+  const Asked<bool> written = write.setText(accessible, text);
+  const Asked<std::optional<std::string>> readBack = write.text(accessible);
+  const AtspiAnswers answers = write.send();
+  if (!answers[written]) return kCannotComplete;
+  return answers[readBack] == text ? kSuccess : kCannotComplete;
 }
 
 // ---- Attribute values

@@ -12,14 +12,14 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/linux/alert_presenter.hpp"
-#include "platform/linux/a11y_connection.hpp"
-#include "platform/linux/bus_batch.hpp"
-#include "platform/linux/bus_calls.hpp"
-#include "platform/linux/element_tree.hpp"
+#include "platform/linux/alert/alert_presenter.hpp"
+#include "platform/linux/atspi/a11y_connection.hpp"
+#include "platform/linux/atspi/atspi_client.hpp"
+#include "platform/linux/atspi/bus_calls.hpp"
+#include "platform/linux/atspi/element_tree.hpp"
 #include "platform/linux/platform_objects.hpp"
-#include "platform/linux/x11_display.hpp"
-#include "platform/linux/x11_keys.hpp"
+#include "platform/linux/x11/x11_display.hpp"
+#include "platform/linux/x11/x11_keys.hpp"
 #include "platform/platform.hpp"
 
 namespace telmon::platform::linux_desktop {
@@ -111,9 +111,6 @@ class LinuxPlatform final : public Platform {
   bool publishBusForXPrograms();
   std::optional<AtspiRole> roleOf(ElementContent& element);
   std::optional<std::string> title(RawRef raw, ElementContent& element);
-  // One call to the application, alone in its batch: its answer, or null.
-  DBusMessagePtr ask(OutgoingCall call);
-  std::optional<std::uint64_t> statesOf(const AccessibleRef& accessible);
   RawRef makeElement(ElementContent content, std::optional<std::string> foundName);
   RawRef makeFound(FoundElement found, ProcessId pid, Place place, const std::optional<AccessibleRef>& window,
                    const std::optional<AccessibleRef>& menu);
@@ -150,6 +147,8 @@ class LinuxPlatform final : public Platform {
   // Made with the first call to the bus; bus_ sends on it.
   std::unique_ptr<A11yConnection> connection_;
   BusCalls bus_;
+  // Every read and action on the bus goes through it; it sends on bus_.
+  AtspiClient atspi_;
   // The registry has answered: the bus is there.
   bool registryAnswered_ = false;
   // Resolve's process, once its application element was made.

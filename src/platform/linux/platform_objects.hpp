@@ -14,19 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/linux/accessible_ref.hpp"
+#include "platform/linux/atspi/accessible_ref.hpp"
+#include "platform/linux/atspi/role_mapping.hpp"
 #include "platform/platform.hpp"
 
 namespace telmon::platform::linux_desktop {
-
-// Where an element was found. Some of the launcher's role names depend on it,
-// and AT-SPI would need a further round trip to tell.
-enum class Place {
-  Application,  // the application itself
-  TopLevel,     // one of the application's windows
-  MenuBarItem,  // a direct child of a menu bar
-  Inner,        // anything else inside a window
-};
 
 struct ElementContent {
   static constexpr ValueKind kKind = ValueKind::Element;

@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-#include "platform/linux/gtk_alert.hpp"
+#include "platform/linux/alert/gtk_alert.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
