@@ -94,6 +94,13 @@ end_session() {
     done
     kill -KILL "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
+    # A server that was killed (a fault of the tests) leaves its lock and
+    # socket behind, and its display number would never be free again.
+    local lock_pid=""
+    read -r lock_pid <"/tmp/.X${display#:}-lock" 2>/dev/null || true
+    if [[ -n "$display" && "$lock_pid" == "$xvfb_pid" ]]; then
+      rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
+    fi
   fi
   rm -rf "$session_dir"
   exit "$status"
@@ -111,7 +118,9 @@ fail_setup() {
 
 # A free display: the first number without a lock whose server starts and
 # opens its socket. Another session may take the same number at the same
-# moment; its server then exits at once and the next number is tried.
+# moment; the server that made the lock file (it holds its pid) has it, the
+# other exits at once and the next number is tried. The socket alone does
+# not tell: it may be the other session's, while ours has not exited yet.
 display=""
 number=90
 # mutter's Xwayland takes the first free display itself, inside the session.
@@ -120,12 +129,18 @@ for (( ; number < 190; number++)); do
   [[ -e "/tmp/.X$number-lock" || -e "/tmp/.X11-unix/X$number" ]] && continue
   Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >>"$helpers_log" 2>&1 &
   xvfb_pid=$!
+  ours=false
   for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
-    [[ -S "/tmp/.X11-unix/X$number" ]] && break
     kill -0 "$xvfb_pid" 2>/dev/null || break
+    lock_pid=""
+    read -r lock_pid <"/tmp/.X$number-lock" 2>/dev/null || true
+    if [[ -S "/tmp/.X11-unix/X$number" && "$lock_pid" == "$xvfb_pid" ]]; then
+      ours=true
+      break
+    fi
     sleep 0.1
   done
-  if [[ -S "/tmp/.X11-unix/X$number" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
+  if $ours && kill -0 "$xvfb_pid" 2>/dev/null; then
     display=":$number"
     break
   fi
