@@ -36,7 +36,9 @@
 //                          the desktop calls it active, else DesktopFailure (saying
 //                          so, or that another window of Resolve's kept the focus)
 //   AXFocused := true      grabs the focus and waits until the element is FOCUSED (its
-//                          state asked for with the grab, then again until it is); when
+//                          state asked for with the grab, then again until it is; the
+//                          focus wait, or the activation wait for a window the launcher
+//                          did not raise); when
 //                          another window of Resolve's holds the X focus, DesktopFailure
 //   AXValue := text        only on an EDITABLE element that is not READ_ONLY; written,
 //                          then read back (the two calls sent together: one
@@ -613,14 +615,19 @@ ResultCode LinuxPlatform::focus(RawRef raw, ElementContent& element) {
   const AtspiAnswers answers = grab.send();
   if (!answers[grabbed]) return kCannotComplete;
   std::optional<std::uint64_t> states = answers[statesAfter];
-  const auto end = std::chrono::steady_clock::now() + options_.focusWait;
+  // The focus shows once its window is active. A window the launcher raised
+  // is, or is about to be; one it could not (a Wayland program's, which has
+  // no X window) waits for the desktop to activate it as it showed, and is
+  // given the desktop's time for that.
+  const bool raisedByLauncher = raisedWindow_ && element.window && raisedWindow_->accessible == *element.window;
+  const auto end =
+      std::chrono::steady_clock::now() + (raisedByLauncher ? options_.focusWait : options_.activationWait);
   while (!states || !hasState(*states, ATSPI_STATE_FOCUSED)) {
     if (std::chrono::steady_clock::now() >= end) {
       // The window was raised, and another of Resolve's took the focus back
       // (a modal dialog shown meanwhile): that is what to tell.
       const XDisplay* x = display();
-      if (x != nullptr && raisedWindow_ && element.window && raisedWindow_->accessible == *element.window &&
-          anotherWindowHoldsFocus(*x, element.pid, raisedWindow_->window)) {
+      if (x != nullptr && raisedByLauncher && anotherWindowHoldsFocus(*x, element.pid, raisedWindow_->window)) {
         throw DesktopFailure(std::string(kResolveKeptWindowInFront));
       }
       return kCannotComplete;
@@ -634,7 +641,7 @@ ResultCode LinuxPlatform::focus(RawRef raw, ElementContent& element) {
   // focus has followed (sway's Xwayland moves it a moment later), and the
   // focus window then is another of Resolve's. Otherwise the focus window,
   // and the title as the last resort.
-  if (raisedWindow_ && element.window && raisedWindow_->accessible == *element.window) {
+  if (raisedByLauncher) {
     launcherFocusedWindow_ = raisedWindow_->window;
   } else {
     const XDisplay* x = display();

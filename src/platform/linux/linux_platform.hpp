@@ -27,7 +27,8 @@ namespace telmon::platform::linux_desktop {
 struct LinuxPlatformOptions {
   std::filesystem::path procRoot = "/proc";
   std::chrono::milliseconds messagingTimeout = kMessagingTimeout;
-  // How long a focus request may take to show on the element's state.
+  // How long a focus request may take to show on the element's state (in a
+  // window the launcher raised; else the activation wait).
   std::chrono::milliseconds focusWait{500};
   // How long the desktop may take to make a window active once asked (a busy
   // compositor; a desktop that refuses costs this once, then the launch ends).
