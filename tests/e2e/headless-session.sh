@@ -97,7 +97,7 @@ end_session() {
     # A server that was killed (a fault of the tests) leaves its lock and
     # socket behind, and its display number would never be free again.
     local lock_pid=""
-    read -r lock_pid <"/tmp/.X${display#:}-lock" 2>/dev/null || true
+    { read -r lock_pid <"/tmp/.X${display#:}-lock"; } 2>/dev/null || true
     if [[ -n "$display" && "$lock_pid" == "$xvfb_pid" ]]; then
       rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
     fi
@@ -133,7 +133,7 @@ for (( ; number < 190; number++)); do
   for ((attempt = 0; attempt < 100; attempt++)); do  # at most 10 s
     kill -0 "$xvfb_pid" 2>/dev/null || break
     lock_pid=""
-    read -r lock_pid <"/tmp/.X$number-lock" 2>/dev/null || true
+    { read -r lock_pid <"/tmp/.X$number-lock"; } 2>/dev/null || true
     if [[ -S "/tmp/.X11-unix/X$number" && "$lock_pid" == "$xvfb_pid" ]]; then
       ours=true
       break
