@@ -421,7 +421,10 @@ RawAttributeRead LinuxPlatform::readFocusedElement(ElementContent& application) 
   AtspiBatch batch = atspi_.batch(Peer::Application);
   const StatesAsked focusedAsked = batch.states(*focused.accessible);
   const Asked<ChildList> childrenAsked = batch.children(*application.accessible);
-  const std::optional<StatesAsked> menuAsked = menu ? std::optional(batch.states(*menu)) : std::nullopt;
+  // Asked only with a menu (a plain key rather than an optional one: GCC's
+  // optimiser takes an optional's empty state for an unset value).
+  StatesAsked menuAsked;
+  if (menu) menuAsked = batch.states(*menu);
   std::vector<StatesAsked> listedAsked;
   listedAsked.reserve(childrenAtLastList_.size());
   for (const ApplicationChild& child : childrenAtLastList_) listedAsked.push_back(batch.states(child.accessible));
@@ -430,7 +433,7 @@ RawAttributeRead LinuxPlatform::readFocusedElement(ElementContent& application) 
   const std::optional<std::uint64_t> focusedStates = answers[focusedAsked];
   const ChildList children = answers[childrenAsked];
   if (!focusedStates || !children) return failed(kNoValue);
-  if (menuAsked && isShowing(answers[*menuAsked])) {
+  if (menu && isShowing(answers[menuAsked])) {
     return {kSuccess, makeElement(ElementContent{*menu, application.pid, Place::Inner, focused.window,
                                                  ATSPI_ROLE_POPUP_MENU, std::nullopt, std::nullopt},
                                   std::nullopt)};

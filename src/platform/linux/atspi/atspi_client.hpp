@@ -33,8 +33,8 @@ using ChildList = std::optional<std::vector<AccessibleRef>>;
 // and how that answer reads.
 template <class Value>
 struct Asked {
-  std::size_t index;
-  Value (*read)(DBusMessage* answer);
+  std::size_t index = 0;
+  Value (*read)(DBusMessage* answer) = nullptr;
 };
 
 // A batch's answers, each read as its request's type: empty (or false) for a
