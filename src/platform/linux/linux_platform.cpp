@@ -45,8 +45,7 @@
 //                          connection keeps them in order)
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
 //                          focus is in the process's own window; refused otherwise, and
-//                          while another window of the process holds the input focus (given
-//                          the activation wait to leave it first)
+//                          while another window of the process holds the input focus
 //   home, file exists      HOME, else the password database; stat
 //   pause                  sleeping until the whole interval has passed
 //
@@ -771,13 +770,12 @@ ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
 
 // A key is refused while another window of Resolve's holds the X input focus
 // (Qt would hand it to that window). Right after the launcher's window was
-// activated the focus may still be on its way there (sway's Xwayland moves
-// it after the window is active, on a busy machine well after 0.5 s), so it
-// is given the desktop's activation wait to arrive; a window that keeps it
-// (a dialog of Resolve's) still has the key refused.
+// activated the focus may still be on its way there (sway's Xwayland), so it
+// is given the focus wait to arrive; a window that keeps it (a dialog of
+// Resolve's) still has the key refused.
 void LinuxPlatform::waitForInputFocusToSettle(ProcessId pid) {
   if (!launcherFocusedWindow_) return;
-  const auto end = std::chrono::steady_clock::now() + options_.activationWait;
+  const auto end = std::chrono::steady_clock::now() + options_.focusWait;
   for (;;) {
     const std::optional<OwningClient> focused = focusedClient(*display());
     if (!focused || focused->pid != pid || focused->window == *launcherFocusedWindow_) return;

@@ -137,7 +137,7 @@ class LinuxPlatform final : public Platform {
     AccessibleRef accessible;
     Window window;
   };
-  // Gives the X input focus the activation wait to leave another window of Resolve's.
+  // Gives the X input focus the focus wait to leave another window of Resolve's.
   void waitForInputFocusToSettle(ProcessId pid);
   // The process shows no X window and was started to draw on Wayland.
   bool runsAsWaylandProgram(const XDisplay& x, ProcessId pid);
