@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <ostream>
@@ -101,6 +102,8 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
   // The launcher, its alert answered through the bus as a user would. Once
   // the bus was killed the test's own connection is gone with it: a fresh
   // probe process, started after the kill, answers on the bus that replaced it.
+  // A probe that meets the bus in between (libatspi aborts when it cannot
+  // register) is followed by another while the launcher runs.
   LaunchOutcome launchThroughFault(const Home& home, const StandInProcess& standIn, bool busGoes) {
     const ChildProcess::Output output{.standardOutput = {}, .standardError = folder_.path() / "launcher.err"};
     if (!busGoes) return launch(probe_, home, {}, output);
@@ -110,16 +113,28 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
     waitUntil(kLaunchTimeout, [&] {
       return !launcher.running() || std::ranges::count(standIn.logLines(), "fault: bus killed") > 0;
     });
-    const std::filesystem::path answers = folder_.path() / "answers";
-    ChildProcess answerer({TELMON_DESKTOP_PROBE_PATH, "answer-alerts", std::to_string(launcher.pid()),
-                           std::to_string(kLaunchTimeout.count())},
-                          {}, {}, {.standardOutput = answers, .standardError = {}});
     LaunchOutcome outcome;
-    waitUntil(kLaunchTimeout, [&] { return !launcher.running(); });
+    std::vector<std::filesystem::path> answers;
+    std::optional<ChildProcess> answerer;
+    const auto startAnswerer = [&] {
+      answers.push_back(folder_.path() / ("answers." + std::to_string(answers.size())));
+      answerer.emplace(std::vector<std::string>{TELMON_DESKTOP_PROBE_PATH, "answer-alerts",
+                                                std::to_string(launcher.pid()), std::to_string(kLaunchTimeout.count())},
+                       ChildProcess::Environment{}, std::vector<std::string>{},
+                       ChildProcess::Output{.standardOutput = answers.back(), .standardError = {}});
+    };
+    startAnswerer();
+    waitUntil(kLaunchTimeout, [&] {
+      if (!launcher.running()) return true;
+      if (!answerer->running()) startAnswerer();
+      return false;
+    });
     outcome.status = launcher.exitStatus();
     outcome.took = std::chrono::steady_clock::now() - started;
-    waitUntil(kTimeout, [&] { return !answerer.running(); });
-    outcome.alerts = alertsPrinted(readLines(answers));
+    waitUntil(kTimeout, [&] { return !answerer->running(); });
+    for (const std::filesystem::path& file : answers) {
+      std::ranges::move(alertsPrinted(readLines(file)), std::back_inserter(outcome.alerts));
+    }
     return outcome;
   }
 

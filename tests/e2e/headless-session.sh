@@ -30,6 +30,10 @@ case "${1:-}" in
   --user) user="${2:?--user needs a name}"; shift 2 ;;
 esac
 if [[ -n "$user" ]]; then
+  # The X servers' socket folder belongs to every user, as the system makes it
+  # at boot (root's, 1777): else the first server of another user's session
+  # (sway's Xwayland) makes it that user's alone, and the others wait in vain.
+  install -d -m 1777 -o root -g root /tmp/.X11-unix
   id -u "$user" >/dev/null 2>&1 || useradd --system --create-home --shell /usr/sbin/nologin "$user"
   # The user's own environment, nothing of root's but what the tests read.
   exec runuser -u "$user" -- env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$(getent passwd "$user" | cut -d: -f6)" \

@@ -17,6 +17,10 @@ root="$(cd "$here/../.." && pwd)"
 
 "$root/scripts/install-packages.sh" sway xwayland at-spi2-core dbus-daemon dbus-bin x11-utils
 user=telmon-e2e
+# The X servers' socket folder belongs to every user, as the system makes it
+# at boot (root's, 1777): else the first server of another user's session
+# (sway's Xwayland) makes it that user's alone, and the others wait in vain.
+install -d -m 1777 -o root -g root /tmp/.X11-unix
 id -u "$user" >/dev/null 2>&1 || useradd --system --create-home --shell /usr/sbin/nologin "$user"
 
 session_dir="$(mktemp -d /tmp/telmon-sway.XXXXXX)"
