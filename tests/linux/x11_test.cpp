@@ -258,13 +258,16 @@ class KeyTest : public XServerTest {
         decoy_(client_.makeWindow(kOther, "Decoy", true)),
         returnKey_(keycodeFor(display_, XK_Return).value_or(0)) {}
 
+  // The press, or the release that follows it.
   KeyRoute press(std::optional<Window> launcherFocused, bool keyDown = true) {
-    return deliverKey(display_, launcherFocused, kResolve, returnKey_, keyDown);
+    if (keyDown) return pressed_ = pressKey(display_, launcherFocused, kResolve, returnKey_);
+    return releaseKey(display_, pressed_, launcherFocused, returnKey_);
   }
 
   Window commandWindow_;
   Window decoy_;
   unsigned returnKey_;
+  KeyRoute pressed_ = KeyRoute::Refused;
 };
 
 TEST_F(KeyTest, ReturnHasAKeycode) { EXPECT_NE(returnKey_, 0U); }
@@ -306,6 +309,38 @@ TEST_F(KeyTest, IsRefusedWhileAnotherWindowOfResolveHoldsTheFocus) {
   EXPECT_EQ(press(commandWindow_, true), KeyRoute::Refused);
   EXPECT_FALSE(client_.received(dialog, KeyPress));
   EXPECT_FALSE(client_.received(commandWindow_, KeyPress));
+}
+
+// Return runs the command, whose window (another of Resolve's) takes the
+// focus before the release is sent: the release still follows its press, or
+// Qt would see a key pressed and never released, and a key typed down would
+// stay held in the server, repeating.
+TEST_F(KeyTest, TheReleaseFollowsItsPressWhereverTheFocusWentMeanwhile) {
+  const Window plugin = client_.makeWindow(kResolve, "TELMON CAPTIONS \u00b7 Captions", true);
+  client_.focus(commandWindow_);
+  ASSERT_EQ(press(commandWindow_, true), KeyRoute::SentToWindow);
+  client_.focus(plugin);
+  EXPECT_EQ(press(commandWindow_, false), KeyRoute::SentToWindow);
+  EXPECT_TRUE(client_.nextEvent(commandWindow_, KeyRelease, seconds(5)).has_value());
+
+  // Typed: released even where the focus went out of Resolve meanwhile (a
+  // release presses nothing; a key left down would repeat there).
+  client_.focus(commandWindow_);
+  ASSERT_EQ(press(std::nullopt, true), KeyRoute::TypedIntoFocus);
+  client_.focus(decoy_);
+  EXPECT_EQ(press(std::nullopt, false), KeyRoute::TypedIntoFocus);
+  EXPECT_TRUE(client_.nextEvent(decoy_, KeyRelease, seconds(5)).has_value());
+  EXPECT_FALSE(client_.received(decoy_, KeyPress));
+  EXPECT_FALSE(client_.received(plugin, KeyPress));
+}
+
+TEST_F(KeyTest, NothingIsReleasedAfterARefusedPress) {
+  const Window dialog = client_.makeWindow(kResolve, "Save Project", true);
+  client_.focus(dialog);
+  ASSERT_EQ(press(commandWindow_, true), KeyRoute::Refused);
+  EXPECT_EQ(press(commandWindow_, false), KeyRoute::Refused);
+  EXPECT_FALSE(client_.received(commandWindow_, KeyRelease));
+  EXPECT_FALSE(client_.received(dialog, KeyRelease));
 }
 
 struct RefusalCase {

@@ -45,7 +45,8 @@
 //                          connection keeps them in order)
 //   key 36 (Return)        to the X window the launcher focused, or typed while the input
 //                          focus is in the process's own window; refused otherwise, and
-//                          while another window of the process holds the input focus
+//                          while another window of the process holds the input focus;
+//                          its release goes the way the press went
 //   home, file exists      HOME, else the password database; stat
 //   pause                  sleeping until the whole interval has passed
 //
@@ -760,8 +761,14 @@ ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
   nextStep();
   const XDisplay* x = display();
   if (x == nullptr) return kFailure;
-  if (key->down) waitForInputFocusToSettle(pid);
-  lastKeyRoute_ = deliverKey(*x, launcherFocusedWindow_, pid, key->keycode, key->down);
+  if (key->down) {
+    waitForInputFocusToSettle(pid);
+    lastKeyRoute_ = pressKey(*x, launcherFocusedWindow_, pid, key->keycode);
+    pressedRoute_ = lastKeyRoute_;
+  } else {
+    lastKeyRoute_ = releaseKey(*x, pressedRoute_.value_or(KeyRoute::Refused), launcherFocusedWindow_, key->keycode);
+    pressedRoute_.reset();
+  }
   static_cast<void>(display());  // a key sent on a broken connection went nowhere
   if (*lastKeyRoute_ != KeyRoute::Refused) return kSuccess;
   if (runsAsWaylandProgram(*x, pid)) throw DesktopFailure(std::string(kResolveIsWaylandProgram));

@@ -175,6 +175,7 @@ class LinuxPlatform final : public Platform {
   // The application's children as its last list of windows read them.
   std::vector<ApplicationChild> childrenAtLastList_;
   std::optional<KeyRoute> lastKeyRoute_;
+  std::optional<KeyRoute> pressedRoute_;  // of a press not yet released
   double requestedPauseSeconds_ = 0;
 };
 

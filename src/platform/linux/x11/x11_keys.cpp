@@ -28,17 +28,21 @@ bool sendToWindow(const XDisplay& display, Window window, unsigned keycode, bool
   return sent != 0 && !trap.failed();
 }
 
-bool typeIntoFocus(const XDisplay& display, ProcessId pid, unsigned keycode, bool keyDown) {
+bool typeKey(const XDisplay& display, unsigned keycode, bool keyDown) {
   int eventBase = 0;
   int errorBase = 0;
   int major = 0;
   int minor = 0;
   if (!XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor)) return false;
-  const std::optional<OwningClient> focus = focusedClient(display);
-  if (!focus || focus->pid != pid) return false;
   XErrorTrap trap(display);
   const Status typed = XTestFakeKeyEvent(display.get(), keycode, keyDown ? True : False, CurrentTime);
   return typed != 0 && !trap.failed();
+}
+
+bool typeIntoFocus(const XDisplay& display, ProcessId pid, unsigned keycode) {
+  const std::optional<OwningClient> focus = focusedClient(display);
+  if (!focus || focus->pid != pid) return false;
+  return typeKey(display, keycode, true);
 }
 
 }  // namespace
@@ -49,8 +53,8 @@ std::optional<unsigned> keycodeFor(const XDisplay& display, KeySym keysym) {
   return keycode;
 }
 
-KeyRoute deliverKey(const XDisplay& display, std::optional<Window> launcherFocusedWindow, ProcessId pid,
-                    unsigned keycode, bool keyDown) {
+KeyRoute pressKey(const XDisplay& display, std::optional<Window> launcherFocusedWindow, ProcessId pid,
+                  unsigned keycode) {
   if (launcherFocusedWindow && processOfWindow(display, *launcherFocusedWindow) == pid) {
     // Qt hands a key to its own window that holds the X input focus,
     // whichever of its windows the event was sent to (qxcbkeyboard.cpp):
@@ -58,10 +62,25 @@ KeyRoute deliverKey(const XDisplay& display, std::optional<Window> launcherFocus
     // the key would go there, so it goes nowhere.
     const std::optional<OwningClient> focus = focusedClient(display);
     if (focus && focus->pid == pid && focus->window != *launcherFocusedWindow) return KeyRoute::Refused;
-    return sendToWindow(display, *launcherFocusedWindow, keycode, keyDown) ? KeyRoute::SentToWindow
-                                                                           : KeyRoute::Refused;
+    return sendToWindow(display, *launcherFocusedWindow, keycode, true) ? KeyRoute::SentToWindow
+                                                                        : KeyRoute::Refused;
   }
-  return typeIntoFocus(display, pid, keycode, keyDown) ? KeyRoute::TypedIntoFocus : KeyRoute::Refused;
+  return typeIntoFocus(display, pid, keycode) ? KeyRoute::TypedIntoFocus : KeyRoute::Refused;
+}
+
+KeyRoute releaseKey(const XDisplay& display, KeyRoute pressed, std::optional<Window> launcherFocusedWindow,
+                    unsigned keycode) {
+  switch (pressed) {
+    case KeyRoute::SentToWindow:
+      if (!launcherFocusedWindow) return KeyRoute::Refused;
+      return sendToWindow(display, *launcherFocusedWindow, keycode, false) ? KeyRoute::SentToWindow
+                                                                           : KeyRoute::Refused;
+    case KeyRoute::TypedIntoFocus:
+      return typeKey(display, keycode, false) ? KeyRoute::TypedIntoFocus : KeyRoute::Refused;
+    case KeyRoute::Refused:
+      break;
+  }
+  return KeyRoute::Refused;
 }
 
 }  // namespace telmon::platform::linux_desktop

@@ -23,7 +23,16 @@ enum class KeyRoute {
   Refused,         // neither was safe, or the X server refused
 };
 
-KeyRoute deliverKey(const XDisplay& display, std::optional<Window> launcherFocusedWindow, ProcessId pid,
-                    unsigned keycode, bool keyDown);
+// The press goes where it is safe (above).
+KeyRoute pressKey(const XDisplay& display, std::optional<Window> launcherFocusedWindow, ProcessId pid,
+                  unsigned keycode);
+
+// The release goes the way its press went, wherever the focus is by then: the
+// press itself may have moved it (Return ran the command, whose window of
+// Resolve's takes the focus), and a key typed down that is not typed up stays
+// held in the server, which repeats it into whatever has the focus. Nothing
+// follows a press that was refused.
+KeyRoute releaseKey(const XDisplay& display, KeyRoute pressed, std::optional<Window> launcherFocusedWindow,
+                    unsigned keycode);
 
 }  // namespace telmon::platform::linux_desktop
