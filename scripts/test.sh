@@ -56,22 +56,19 @@ cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZ
   -DTELMON_E2E=ON -DTELMON_MACOS_MODEL=ON
 step cmake --build "$root/build-test" -j2
 touch "$host_built"
+# The end-to-end tests spend most of their time waiting for the desktop: they
+# start as soon as the launcher is built and run beside the steps below, three
+# sessions at once (root's, those of the user telmon-e2e and those of
+# telmon-faults), at the normal priority; the CPU-bound steps below run at a
+# lower one, so that a desktop under test is never starved.
+setsid ctest --test-dir "$root/build-test" -L e2e -j3 --output-on-failure >"$e2e_log" 2>&1 &
+e2e_job=$!
+jobs_started+=("$e2e_job")
 # Release, as a user or packager builds it (without the tests, as the README's
 # install does): the optimiser warns of more, and every warning is an error
 # here too. The tests run above's build; the package check uses this one.
 cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTELMON_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
-step cmake --build "$root/build-release" -j2
-# Before the end-to-end tests: it starts a stand-in Resolve of root's, which
-# their launchers would otherwise see.
-step "$root/scripts/check-linux-package.sh"
-# The end-to-end tests spend most of their time waiting for the desktop: they
-# run from here beside the steps below, three sessions at once (root's, those
-# of the user telmon-e2e and those of telmon-faults), at the normal priority;
-# the CPU-bound steps below run at a lower one, so that a desktop under test
-# is never starved.
-setsid ctest --test-dir "$root/build-test" -L e2e -j3 --output-on-failure >"$e2e_log" 2>&1 &
-e2e_job=$!
-jobs_started+=("$e2e_job")
+step_niced cmake --build "$root/build-release" -j2
 step_niced "$root/scripts/check-macos-adapter.sh"
 step_niced "$root/scripts/check-libcxx-core.sh"
 step_niced "$root/scripts/fuzz.sh"
@@ -81,6 +78,9 @@ step_niced "$root/scripts/fuzz-scenario.sh"
 step_niced "$root/scripts/fuzz-atspi-answers.sh"
 # Other processes' environments the Linux desktop reads, fuzzed on their own.
 step_niced "$root/scripts/fuzz-process-environment.sh"
+# The unit and scenario tests, in the time the desktops leave idle. Three at a
+# time on two cores: many of them wait for processes they start.
+step_niced ctest --test-dir "$root/build-test" -LE e2e -j3 --output-on-failure
 # The Windows launcher, cross-built with MinGW, under Wine: compared with the
 # Linux launcher built above on the examples, its tests, the Win32 side.
 waited=$SECONDS
@@ -96,6 +96,6 @@ wait "$e2e_job" || e2e_status=$?
 cat "$e2e_log"
 echo "test.sh: the end-to-end tests; waited for them $((SECONDS - waited)) s" >&2
 ((e2e_status == 0)) || { echo "test.sh: the end-to-end tests failed" >&2; exit 1; }
-# Last, so that its summary closes the output. Three at a time on two cores:
-# many of them wait for processes they start.
-ctest --test-dir "$root/build-test" -LE e2e -j3 --output-on-failure
+# After the end-to-end tests: it starts a stand-in Resolve of root's, which
+# their launchers would otherwise see.
+step "$root/scripts/check-linux-package.sh"
