@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build, cross-built here with MinGW-w64 and run under Wine:
-# configures build-windows/ with cmake/toolchain-mingw-w64.cmake (Debug,
-# warnings as errors), builds it, and inside one Wine session
+# configures build-windows/ with cmake/toolchain-mingw-w64.cmake (Debug with
+# line tables only, warnings as errors), builds it, and inside one Wine session
 # (scripts/wine-session.sh: Xvfb, a persistent wineserver) runs
 #  - the launcher's version probe (the line and status 0);
 #  - the Windows package (scripts/check-windows-package.sh): the launcher's
@@ -71,7 +71,7 @@ esac
 if [[ "$mode" != --test-only ]]; then
   started=$SECONDS
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug -DTELMON_WERROR=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTELMON_WERROR=ON >/dev/null
   cmake --build "$build" -j2
   echo "Windows build: built in $((SECONDS - started)) s"
   [[ "$mode" == --build-only ]] && exit 0

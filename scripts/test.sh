@@ -52,8 +52,10 @@ setsid nice -n 10 bash -c 'set -euo pipefail
   windows "$root/scripts/check-windows.sh" "$host_built" >"$windows_log" 2>&1 &
 windows_job=$!
 jobs_started+=("$windows_job")
-cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON \
-  -DTELMON_E2E=ON -DTELMON_MACOS_MODEL=ON
+# Line tables only (-g1): the sanitizers' reports keep their files and lines,
+# and the build is a tenth lighter than with full debug information.
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTELMON_SANITIZE=ON \
+  -DTELMON_WERROR=ON -DTELMON_E2E=ON -DTELMON_MACOS_MODEL=ON
 step cmake --build "$root/build-test" -j2
 touch "$host_built"
 # The end-to-end tests spend most of their time waiting for the desktop: they
