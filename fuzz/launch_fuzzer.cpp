@@ -281,8 +281,16 @@ void check(const Run& run) {
     if (journal[index].call == Call::PostKeyEvent) posts.push_back(index);
   }
   const bool throughConsole = run.status == 0 && !posts.empty();
+  // "No longer open" is said before writing (the Console's children read anew
+  // hold no text area) or right before Return (the focus read found another
+  // element, and the windows no longer list the Console).
+  const bool focusWasRead = std::ranges::any_of(journal, [](const auto& entry) {
+    return entry.call == Call::Read && entry.text.find(" AXFocusedUIElement -> ") != std::string::npos;
+  });
+  const bool closedBeforeWriting = ended(sentences::kConsoleNoLongerOpen) && !focusWasRead;
+  const bool closedAtReturn = ended(sentences::kConsoleNoLongerOpen) && focusWasRead;
   const bool mayWrite = throughConsole || ended(sentences::kCouldNotFocus) || ended(sentences::kConsoleLostFocus) ||
-                        ended(sentences::kCouldNotPressReturn);
+                        closedAtReturn || ended(sentences::kCouldNotPressReturn);
   if (!mayWrite && !sets.empty()) breach(run, "an attribute was written on a run that must not write");
   std::optional<std::size_t> commandWritten;
   std::string commandLine;
@@ -338,7 +346,7 @@ void check(const Run& run) {
          ++next) {
       if (storedText(input, nodeOfLine(journal[next].text), "AXRole") == "AXTextArea") ++textAreas;
     }
-    if ((textAreas == 0) != ended(sentences::kConsoleNoLongerOpen)) {
+    if ((textAreas == 0) != closedBeforeWriting) {
       breach(run, "the Console reported no longer open when it held a text area, or the reverse");
     }
   }
@@ -351,14 +359,17 @@ void check(const Run& run) {
       focusReads.push_back(index);
     }
   }
-  const bool returnDecided = throughConsole || ended(sentences::kConsoleLostFocus) || ended(sentences::kCouldNotPressReturn);
+  const bool returnDecided = throughConsole || ended(sentences::kConsoleLostFocus) || closedAtReturn ||
+                             ended(sentences::kCouldNotPressReturn);
   if (focusReads.size() != (returnDecided ? 1U : 0U)) breach(run, "the focus was not read exactly once before Return");
   if (!focusReads.empty()) {
     if (!commandWritten || focusReads[0] < *commandWritten) breach(run, "the focus was read before the command was written");
     if (!posts.empty() && posts[0] < focusReads[0]) breach(run, "Return was posted before the focus was read");
     if (throughConsole && !endsWith(journal[focusReads[0]].text, " -> 0")) breach(run, "Return posted on a failed focus read");
   }
-  if (ended(sentences::kConsoleLostFocus) && !posts.empty()) breach(run, "a key was posted though the focus was elsewhere");
+  if ((ended(sentences::kConsoleLostFocus) || closedAtReturn) && !posts.empty()) {
+    breach(run, "a key was posted though the focus was elsewhere");
+  }
 
   // ---- Return: key 36 down then up, only to the chosen Resolve, only after the command.
   if (!posts.empty()) {
