@@ -59,7 +59,7 @@ cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAG
 step cmake --build "$root/build-test" -j2
 touch "$host_built"
 # The end-to-end tests spend most of their time waiting for the desktop: they
-# start as soon as the launcher is built and run beside the steps below, three
+# start as soon as the test build is done and run beside the steps below, three
 # sessions at once (root's, those of the user telmon-e2e and those of
 # telmon-faults), at the normal priority; the CPU-bound steps below run at a
 # lower one, so that a desktop under test is never starved.
