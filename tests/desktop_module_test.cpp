@@ -43,6 +43,7 @@ void nothing(const fs::path&) {}
 void notALibrary(const fs::path& module) { std::ofstream(module) << std::string(256, '#') << '\n'; }
 void libraryWithoutTheEntry(const fs::path& module) { fs::copy_file(TELMON_NOT_A_DESKTOP_MODULE, module); }
 void theBuiltModule(const fs::path& module) { fs::copy_file(TELMON_DESKTOP_MODULE, module); }
+void moduleWithoutItsLibrary(const fs::path& module) { fs::copy_file(TELMON_MODULE_WITH_MISSING_DEPENDENCY, module); }
 
 class DesktopModuleTest : public ::testing::TestWithParam<ModuleCase> {};
 
@@ -72,6 +73,7 @@ TEST_P(DesktopModuleTest, LauncherCopiedBesideIt) {
 }
 
 const std::string kUnavailable(platform::linux_desktop::kDesktopModuleUnavailable);
+const std::string kLibraryMissing(platform::linux_desktop::kDesktopLibraryMissing);
 const std::string kNoDisplayLine = std::string(platform::linux_desktop::kNoDisplay) + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         ModuleCase{"NotALibraryLaunch", notALibrary, {}, 1, "", kUnavailable, "invalid ELF header"},
         ModuleCase{"WithoutTheEntryLaunch", libraryWithoutTheEntry, {}, 1, "", kUnavailable,
                    "telmon_run_on_linux_desktop"},
+        // Reinstalling would not help: the sentence says what would, the loader's reason names the library.
+        ModuleCase{"LibraryMissingLaunch", moduleWithoutItsLibrary, {}, 1, "", kLibraryMissing,
+                   TELMON_TEST_DEPENDENCY_NAME},
         ModuleCase{"MissingVersionProbe", nothing, {"--check"}, 0, "Telmon Captions native launcher 1.2.1\n", "", ""},
         ModuleCase{"NotALibraryVersionProbe", notALibrary, {"--check"}, 0, "Telmon Captions native launcher 1.2.1\n",
                    "", ""}),

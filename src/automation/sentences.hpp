@@ -7,6 +7,9 @@
 
 namespace telmon::automation::sentences {
 
+// The failure alert's title, above its sentence.
+inline constexpr std::string_view kAlertTitle = "Telmon Captions";
+
 // Launch sequence (the permission sentence names the system's own settings,
 // so each system gives its own: platform/*/..._facts.hpp)
 inline constexpr std::string_view kResolveNotRunning =

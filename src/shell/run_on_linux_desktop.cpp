@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/alert/module_load_failure.hpp"
 #include "platform/linux/alert/private_library.hpp"
 #include "platform/linux/linux_facts.hpp"
 #include "shell/desktop_module.hpp"
@@ -12,6 +13,20 @@ namespace telmon::shell {
 
 namespace {
 constexpr int kFailureStatus = 1;
+
+// What the user can do depends on why the loader refused the module.
+std::string_view moduleSentence(std::string_view loaderReason) {
+  namespace linux_desktop = platform::linux_desktop;
+  switch (linux_desktop::moduleLoadFailure(kDesktopModule, loaderReason)) {
+    case linux_desktop::ModuleLoadFailure::LibraryMissing:
+      return linux_desktop::kDesktopLibraryMissing;
+    case linux_desktop::ModuleLoadFailure::SystemTooOld:
+      return linux_desktop::kSystemTooOld;
+    case linux_desktop::ModuleLoadFailure::Incomplete:
+      break;
+  }
+  return linux_desktop::kDesktopModuleUnavailable;
+}
 }  // namespace
 
 int runOnLinuxDesktop(const std::vector<std::string>& arguments) {
@@ -26,7 +41,7 @@ int runOnLinuxDesktop(const std::vector<std::string>& arguments) {
     // No desktop, so no dialog either.
     const std::string reason = module.library ? std::string(kDesktopModule) + " lacks " + kDesktopRunFunction
                                               : module.failure;
-    const std::string_view sentence = platform::linux_desktop::kDesktopModuleUnavailable;
+    const std::string_view sentence = moduleSentence(reason);
     std::fprintf(stderr, "%.*s\n  %s\n", static_cast<int>(sentence.size()), sentence.data(), reason.c_str());
     return kFailureStatus;
   }

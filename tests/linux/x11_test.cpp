@@ -73,6 +73,28 @@ TEST(XServerGone, TheConnectionIsMarkedLostAndTheProcessGoesOn) {
   display.reset();  // and closing it is safe
 }
 
+// Where libX11 is 1.7 or later (every build machine of ours), the way to go
+// on is found in the loaded library, and the test above used it.
+TEST(XServerGone, TheLoadedLibX11LetsTheProcessGoOn) { EXPECT_NE(loadedIOErrorExitHandlerSetter(), nullptr); }
+
+// With a libX11 older than 1.7, Xlib ends the process once the connection
+// breaks, whatever the handler does: the launcher's sentence is said first,
+// and the status is a failure's.
+TEST(XServerGoneOnAnOlderLibX11, TheLastWordsAreSaidAndTheProcessEndsWithStatus1) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::optional<XvfbServer> server(std::in_place);
+        std::optional<XDisplay> display =
+            XDisplay::open(server->displayName().c_str(), "Telmon Captions: the display went away.\n", nullptr);
+        if (!display || display->checkLost()) std::_Exit(3);
+        server.reset();
+        static_cast<void>(display->checkLost());
+        std::_Exit(4);  // not reached: Xlib ends the process first
+      },
+      ::testing::ExitedWithCode(1), "^Telmon Captions: the display went away\\.\n");
+}
+
 TEST_F(XServerTest, ATrapReportsTheErrorsOfItsOwnRequestsOnly) {
   const Window unmapped = client_.makeWindow(kResolve, "Console", false);
   XErrorTrap outer(display_);

@@ -78,11 +78,20 @@ inline constexpr std::string_view kNoDisplay =
     "Telmon Captions needs a graphical desktop, but no X display could be opened. Start it from your desktop "
     "session, where DISPLAY is set.";
 
-// Written to standard error, followed by the loader's reason: the desktop
-// module (desktop_module.hpp) is missing or broken, so no alert can be shown.
+// Written to standard error, followed by the loader's reason, when the
+// desktop module (desktop_module.hpp) does not load, so no alert can be
+// shown: the module is missing or broken; a library it links is not
+// installed; the system is older than the oldest the launcher is built for
+// (the shipped binaries need glibc 2.28 and libX11 1.6).
 inline constexpr std::string_view kDesktopModuleUnavailable =
     "Telmon Captions is incomplete: its desktop library libtelmon-linux-desktop.so could not be loaded. Reinstall "
     "Telmon Captions.";
+inline constexpr std::string_view kDesktopLibraryMissing =
+    "Telmon Captions needs a library that is not installed on this system (named below). Install it with your "
+    "system's package manager, then reopen Telmon Captions.";
+inline constexpr std::string_view kSystemTooOld =
+    "This system is older than Telmon Captions supports: it needs glibc 2.28 and libX11 1.6 or later (what is "
+    "missing is named below). Update the system, then reopen Telmon Captions.";
 
 inline constexpr SystemFacts kFacts{kResolveExecutableNames, kScriptRelativePath, kBusUnavailable, '/'};
 

@@ -73,6 +73,8 @@
 #include <utility>
 #include <vector>
 
+#include "automation/sentences.hpp"
+#include "platform/linux/alert/standard_error_alert.hpp"
 #include "platform/linux/atspi/a11y_bus_address.hpp"
 #include "platform/linux/atspi/atspi_client.hpp"
 #include "platform/linux/atspi/element_tree.hpp"
@@ -139,7 +141,9 @@ bool LinuxPlatform::connectDisplay() { return display() != nullptr; }
 const XDisplay* LinuxPlatform::display() {
   if (!displayTried_) {
     displayTried_ = true;
-    display_ = XDisplay::open();
+    // An older libX11 ends the process when the connection breaks: the
+    // sentence a failed launch would give is then said on the way out.
+    display_ = XDisplay::open(nullptr, standardErrorAlert(automation::sentences::kAlertTitle, kDisplayLost));
   }
   if (display_ && display_->lost()) throw DesktopFailure(std::string(kDisplayLost));
   return display_ ? &*display_ : nullptr;

@@ -2,9 +2,12 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace telmon::platform::linux_desktop {
@@ -69,18 +72,58 @@ int ignoreBrokenConnection(Display*) { return 0; }
 
 void recordBrokenConnection(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
 
+// What an older libX11's handler writes before Xlib ends the process. Its
+// handler is given no context, so the words are kept here, once per process
+// (the launcher opens one display).
+std::string& lastWordsOfTheProcess() {
+  static std::string words;
+  return words;
+}
+
+// On a libX11 before 1.7: Xlib calls exit(1) once this returns, and the
+// launcher's own sentence is said first, as a failed launch says it.
+int sayLastWords(Display*) {
+  const std::string& words = lastWordsOfTheProcess();
+  std::size_t written = 0;
+  while (written < words.size()) {
+    const ssize_t count = ::write(STDERR_FILENO, words.data() + written, words.size() - written);
+    if (count <= 0) break;
+    written += static_cast<std::size_t>(count);
+  }
+  return 0;
+}
+
+struct LibraryCloser {
+  void operator()(void* handle) const { ::dlclose(handle); }
+};
+
 }  // namespace
 
-std::optional<XDisplay> XDisplay::open(const char* name) {
+IOErrorExitHandlerSetter loadedIOErrorExitHandlerSetter() {
+  // The libX11 already loaded with this code: RTLD_NOLOAD loads nothing, and
+  // the handle only keeps it loaded while it is asked.
+  const std::unique_ptr<void, LibraryCloser> library(::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD));
+  if (!library) return nullptr;
+  return reinterpret_cast<IOErrorExitHandlerSetter>(::dlsym(library.get(), "XSetIOErrorExitHandler"));
+}
+
+std::optional<XDisplay> XDisplay::open(const char* name, std::string_view lastWords,
+                                       IOErrorExitHandlerSetter setter) {
   Display* display = XOpenDisplay(name);
   if (display == nullptr) return std::nullopt;
   XSetErrorHandler(recordXError);
-  return XDisplay(display);
+  lastWordsOfTheProcess() = lastWords;
+  return XDisplay(display, setter);
 }
 
-XDisplay::XDisplay(Display* display) : display_(display), lost_(std::make_unique<bool>(false)) {
+XDisplay::XDisplay(Display* display, IOErrorExitHandlerSetter setter)
+    : display_(display), lost_(std::make_unique<bool>(false)) {
+  if (setter == nullptr) {
+    XSetIOErrorHandler(sayLastWords);
+    return;
+  }
   XSetIOErrorHandler(ignoreBrokenConnection);
-  XSetIOErrorExitHandler(display_, recordBrokenConnection, lost_.get());
+  setter(display_, recordBrokenConnection, lost_.get());
 }
 
 XDisplay::XDisplay(XDisplay&& other) noexcept

@@ -7,21 +7,37 @@
 // Xlib's default handling of a connection that breaks (the X server gone)
 // ends the process too, silently to the user: ours marks the connection lost
 // instead, every later request on it does nothing, and the adapter asks
-// `lost()` to end the launch with a sentence.
+// `lost()` to end the launch with a sentence. That needs libX11 1.7's
+// XSetIOErrorExitHandler; with an older libX11 (1.6, as RHEL 8 has) Xlib
+// still ends the process once its handler returns, and the handler writes
+// the display's last words to standard error first.
 
 #include <X11/Xlib.h>
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace telmon::platform::linux_desktop {
 
+// libX11's XSetIOErrorExitHandler (1.7 and later), declared here: a build
+// against older headers has no declaration of it.
+using IOErrorExitHandler = void (*)(Display*, void*);
+using IOErrorExitHandlerSetter = void (*)(Display*, IOErrorExitHandler, void*);
+
+// XSetIOErrorExitHandler of the libX11 this process has loaded, or nothing
+// when that one is older than 1.7.
+IOErrorExitHandlerSetter loadedIOErrorExitHandlerSetter();
+
 class XDisplay {
  public:
-  // Opens the display named by DISPLAY (or `name`); nothing when there is none.
-  static std::optional<XDisplay> open(const char* name = nullptr);
+  // Opens the display named by DISPLAY (or `name`); nothing when there is
+  // none. `lastWords` is written to standard error when the connection
+  // breaks and `setter` is nothing, just before Xlib ends the process.
+  static std::optional<XDisplay> open(const char* name = nullptr, std::string_view lastWords = {},
+                                      IOErrorExitHandlerSetter setter = loadedIOErrorExitHandlerSetter());
 
   XDisplay(XDisplay&& other) noexcept;
   XDisplay& operator=(XDisplay&& other) noexcept;
@@ -38,7 +54,7 @@ class XDisplay {
   [[nodiscard]] bool checkLost() const;
 
  private:
-  explicit XDisplay(Display* display);
+  XDisplay(Display* display, IOErrorExitHandlerSetter setter);
   Display* display_ = nullptr;
   // Where Xlib's handler for a broken connection records it; on the heap, so
   // that it stays where Xlib was told while the object moves.
