@@ -8,10 +8,12 @@
 # comes from tests/macos-check/apple_declarations.h, force-included, with
 # Apple's availability measured against the deployment target of
 # CMakeLists.txt. What a green check does not prove is listed at the top of
-# that header. Two probes then make sure the check still has teeth.
+# that header. Two probes then make sure the check still has teeth. Last,
+# scripts/check-macos-bundle.sh checks the app's Info.plist, icon and licence.
 #
 # Needs Debian's clang, libc++-dev, libgnustep-gui-dev and gnustep-make (which
-# brings gobjc and its Objective-C runtime headers); installs nothing.
+# brings gobjc and its Objective-C runtime headers), and what the bundle check
+# needs (librsvg2-bin, icnsutils, python3); installs nothing.
 # Exits non-zero on the first failure.
 
 set -euo pipefail
@@ -111,3 +113,5 @@ if compile "${macos_target}" "${probe}" >/dev/null 2>&1; then
 fi
 
 echo "macOS adapter compile check: passed (${checked} files for macOS ${target_major}.${target_minor}, 2 probes)"
+
+"${repo_root}/scripts/check-macos-bundle.sh"

@@ -24,7 +24,7 @@ step_niced() {
   libatspi2.0-dev libdbus-1-dev libx11-dev libxtst-dev libgtk-3-dev qtbase5-dev qt6-base-dev qt6-wayland \
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox \
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev \
-  dpkg-dev desktop-file-utils imagemagick mutter xwayland sway \
+  dpkg-dev desktop-file-utils imagemagick librsvg2-bin icnsutils mutter xwayland sway \
   g++-mingw-w64-x86-64-posix wine64 googletest libwine-dev python3 wixl msitools
 # The Windows cross build compiles from the start, at a lower priority, in the
 # time the Linux steps leave a core idle (links, each fuzzer on one core, the
