@@ -1,6 +1,6 @@
 # Builds the shipped Linux launcher for the oldest systems it supports: with
 # the compiler of a Debian 11 root (GCC 10) against that root's glibc 2.31,
-# libstdc++, libX11 1.7 and GTK 3.24, made by scripts/make-floor-sysroot.sh,
+# libstdc++, libX11 1.7 and GTK 3.24, made by `scripts/make-debian11-root.sh build`,
 # so that what the binaries need is what that root's libraries offer, not the
 # build machine's. The root's GCC runs here as it is (its own cc1plus, the
 # host's assembler and linker); its libstdc++ is the one linked in. scripts/build-floor.sh uses it:
@@ -11,7 +11,7 @@ if(NOT TELMON_FLOOR_SYSROOT)
   set(TELMON_FLOOR_SYSROOT "$ENV{TELMON_FLOOR_SYSROOT}")
 endif()
 if(NOT IS_DIRECTORY "${TELMON_FLOOR_SYSROOT}/usr/lib/gcc/x86_64-linux-gnu")
-  message(FATAL_ERROR "TELMON_FLOOR_SYSROOT (\"${TELMON_FLOOR_SYSROOT}\") is no root made by scripts/make-floor-sysroot.sh")
+  message(FATAL_ERROR "TELMON_FLOOR_SYSROOT (\"${TELMON_FLOOR_SYSROOT}\") is no root made by `scripts/make-debian11-root.sh build`")
 endif()
 # Passed on to the compiler checks' own projects.
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TELMON_FLOOR_SYSROOT)

@@ -1,6 +1,7 @@
 #include "platform/linux/alert/private_library.hpp"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -9,12 +10,14 @@ namespace telmon::platform::linux_desktop {
 namespace {
 
 // Where an installation puts the private libraries, relative to the
-// executable's folder (e.g. "../lib/x86_64-linux-gnu/telmon-captions"):
-// relative, so that an installed tree still works wherever it is moved.
-#ifdef TELMON_INSTALLED_PRIVATE_DIR
-constexpr const char* kInstalledPrivateDir = TELMON_INSTALLED_PRIVATE_DIR;
+// executable's folder, separated by ':' (e.g.
+// "../lib/x86_64-linux-gnu/telmon-captions:../lib64/telmon-captions", as a
+// .deb and an .rpm place them): relative, so that an installed tree still
+// works wherever it is moved.
+#ifdef TELMON_INSTALLED_PRIVATE_DIRS
+constexpr std::string_view kInstalledPrivateDirs = TELMON_INSTALLED_PRIVATE_DIRS;
 #else
-constexpr const char* kInstalledPrivateDir = nullptr;
+constexpr std::string_view kInstalledPrivateDirs;
 #endif
 
 constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
@@ -32,7 +35,11 @@ PrivateLibraryLoad loadPrivateLibrary(const char* fileName) {
   if (error) return {std::nullopt, "cannot read /proc/self/exe: " + error.message()};
   const std::filesystem::path folder = executable.parent_path();
   std::vector<std::filesystem::path> places{folder / fileName};
-  if (kInstalledPrivateDir != nullptr) places.push_back(folder / kInstalledPrivateDir / fileName);
+  for (std::string_view rest = kInstalledPrivateDirs; !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    places.push_back(folder / rest.substr(0, colon) / fileName);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+  }
   // The reason told is the first place's, or that of a place where a file
   // stands but does not load (a broken copy says more than a missing one).
   std::string failure;
