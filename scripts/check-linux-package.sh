@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
 # The Linux installation, end to end:
-#   scripts/check-linux-package.sh [RELEASE_BUILD [E2E_BUILD]]
+#   scripts/check-linux-package.sh [FLOOR_BUILD [E2E_BUILD]]
 #
-# From the Release build RELEASE_BUILD (default build-release, configured with
-# prefix /usr as a packager does): `cmake --install` into a DESTDIR (the
-# files, the desktop entry valid and naming the installed launcher), then the
-# Debian package (`cpack -G DEB`): its fields, its files, its dependencies.
-# The package is installed here, and the installed launcher runs: `--check`
-# (loading no desktop library), once without a display (through its installed
-# desktop module), and once against the stand-in Resolve on a headless
-# desktop, where its failure alert must come from the installed alert library
-# (tests/e2e/installed-launch.sh). The stand-in and the bus probe come from
-# E2E_BUILD (default build-test, configured as the test command does when it
-# is missing). The package is removed again, and every temporary folder, on
+# From the shipped build FLOOR_BUILD (default build-floor) and the .deb in
+# dist/, both left by scripts/build-linux-packages.sh (run first when either
+# is missing): `cmake --install` into a DESTDIR (the files, the desktop entry
+# valid and naming the installed launcher), then the package's fields, its
+# files and its dependencies. The package is installed here, and the
+# installed launcher runs: `--check` (loading no desktop library), once
+# without a display (through its installed desktop module), and once against
+# the stand-in Resolve on a headless desktop, where its failure alert must
+# come from the installed alert library (tests/e2e/installed-launch.sh). Then
+# it is installed with apt-get into a Debian 11 root (glibc 2.31, libX11
+# 1.7.2; scripts/make-debian11-root.sh bare), which fetches what its
+# dependencies name, and runs there: `--check`, and without a display through
+# its desktop module. The stand-in and the bus probe come from E2E_BUILD
+# (default build-test, configured as the test command does when it is
+# missing). The package is removed again, and every temporary folder, on
 # every exit path.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-release="${1:-$root/build-release}"
+release="${1:-$root/build-floor}"
 e2e="${2:-$root/build-test}"
 package=telmon-captions
 
@@ -47,12 +51,14 @@ run_dpkg() {
   done
 }
 
+old_root=""
 cleanup() {
   local status=$?
   trap - EXIT INT TERM HUP
   if [[ -n "$installed" ]] && dpkg-query -W "$package" >/dev/null 2>&1; then
     run_dpkg -r "$package" || { echo "check-linux-package: could not remove $package" >&2; status=1; }
   fi
+  if [[ -n "$old_root" ]] && mountpoint -q "$old_root/proc"; then umount "$old_root/proc" || status=1; fi
   rm -rf "$work"
   exit "$status"
 }
@@ -72,10 +78,10 @@ quietly() {
   "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "failed: $*"; }
 }
 
-# The builds: Release with prefix /usr for the package; the stand-in and the
-# probe for the headless launch.
-quietly cmake -S "$root" -B "$release" -DCMAKE_BUILD_TYPE=Release -DTELMON_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr
-quietly cmake --build "$release" -j2 --target telmon-captions-launcher telmon_linux_desktop_module telmon_gtk_alert
+# The shipped build and its packages; the stand-in and the probe for the headless launch.
+if [[ ! -e "$release/CMakeCache.txt" ]] || ! compgen -G "$root/dist/*.deb" >/dev/null; then
+  "$root/scripts/build-linux-packages.sh"
+fi
 if [[ ! -e "$e2e/CMakeCache.txt" ]]; then
   quietly cmake -S "$root" -B "$e2e" -DCMAKE_BUILD_TYPE=Debug -DTELMON_SANITIZE=ON -DTELMON_WERROR=ON -DTELMON_E2E=ON
 fi
@@ -84,8 +90,18 @@ quietly cmake --build "$e2e" -j2 --target telmon_stand_in_resolve telmon_desktop
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")"
 [[ -n "$version" ]] || fail "no project version in $release/CMakeCache.txt"
 multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
-expected_files="$(printf '%s\n' bin/telmon-captions-launcher "lib/$multiarch/telmon-captions/libtelmon-gtk-alert.so" \
-  "lib/$multiarch/telmon-captions/libtelmon-linux-desktop.so" share/applications/telmon-captions.desktop)"
+# What the launcher installs (the doc folder and lintian's overrides are
+# Debian's; the .rpm places them otherwise: scripts/build-linux-packages.sh).
+expected_files="$(
+  {
+    printf '%s\n' bin/telmon-captions-launcher "lib/$multiarch/telmon-captions/libtelmon-gtk-alert.so" \
+      "lib/$multiarch/telmon-captions/libtelmon-linux-desktop.so" share/applications/telmon-captions.desktop \
+      share/doc/telmon-captions/changelog.Debian.gz share/doc/telmon-captions/copyright \
+      share/icons/hicolor/scalable/apps/telmon-captions.svg share/lintian/overrides/telmon-captions \
+      share/man/man1/telmon-captions-launcher.1.gz share/metainfo/com.telmon.captions.launcher.metainfo.xml
+    for size in 16 22 24 32 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/telmon-captions.png"; done
+  } | LC_ALL=C sort
+)"
 
 # Regular files under a folder, relative to it, sorted.
 files_under() { (cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort); }
@@ -104,14 +120,14 @@ check_desktop_entry "$work/destdir/opt/telmon/share/applications/telmon-captions
   /opt/telmon/bin/telmon-captions-launcher
 
 # 2. The package: its fields, its files (nothing else), its dependencies.
-quietly cpack --config "$release/CPackConfig.cmake" -G DEB -B "$work/package"
-debs=("$work"/package/*.deb)
-((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || fail "cpack made no single .deb: ${debs[*]}"
+debs=("$root"/dist/*.deb)
+((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || fail "dist/ holds no single .deb: ${debs[*]}"
 deb="${debs[0]}"
 dpkg-deb -I "$deb" >/dev/null || fail "dpkg-deb -I cannot read $deb"
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Package)" == "$package" ]] || fail "package name $(field Package)"
-[[ "$(field Version)" == "$version" ]] || fail "package version $(field Version), not the launcher's $version"
+# The launcher's version, packaged for the first time.
+[[ "$(field Version)" == "$version-1" ]] || fail "package version $(field Version), not the launcher's $version-1"
 [[ "$(field Architecture)" == "$(dpkg --print-architecture)" ]] || fail "architecture $(field Architecture)"
 grep -q "DaVinci Resolve" <<<"$(field Description)" || fail "no description: $(field Description)"
 packaged="$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | LC_ALL=C sort)"
@@ -141,10 +157,12 @@ loaded="$(LD_DEBUG=files "$launcher" --check 2>&1 >/dev/null | sed -n 's/.*file=
 [[ -n "$loaded" ]] || fail "LD_DEBUG=files showed no library loaded by --check"
 ! grep -qE "telmon|atspi|glib|gio|gobject|dbus|X11|Xtst|gtk" <<<"$loaded" ||
   fail "--check loaded a desktop library: $(tr '\n' ' ' <<<"$loaded")"
-# The C library alone: each further one (the maths library, a shared C++
-# library) costs the probe a noticeable part of a bare process's start.
-[[ "$(sed 's|.*/||' <<<"$loaded")" == "libc.so.6" ]] ||
-  fail "--check loaded more than the C library: $(tr '\n' ' ' <<<"$loaded")"
+# The C library alone, with libdl, where the loader's functions live before
+# glibc 2.34 (the launcher is built for 2.28): each further one (the maths
+# library, a shared C++ library) costs the probe a noticeable part of a bare
+# process's start.
+[[ "$(sed 's|.*/||' <<<"$loaded" | LC_ALL=C sort | paste -sd ' ' -)" == "libc.so.6 libdl.so.2" ]] ||
+  fail "--check loaded more than the C library and libdl: $(tr '\n' ' ' <<<"$loaded")"
 
 # A launch speaks AT-SPI over libdbus: the desktop module loads neither AT-SPI's
 # library nor GLib (the alert library alone brings GLib, with GTK).
@@ -166,6 +184,30 @@ export LSAN_OPTIONS="suppressions=$root/tests/e2e/lsan.supp:print_suppressions=0
 "$root/tests/e2e/headless-session.sh" -- "$root/tests/e2e/installed-launch.sh" "$launcher" "$e2e" ||
   fail "the installed launcher's launch on a headless desktop failed"
 
+# 6. On Debian 11, the oldest system at hand: installed with apt-get, which
+# must find everything the launcher needs from the package's dependencies
+# alone; the launcher answers there, and its desktop module loads (the
+# no-display sentence is the module's).
+bare="$root/build-debian11-root"
+"$root/scripts/make-debian11-root.sh" bare "$bare"
+old_root="$work/debian11"
+cp -a "$bare" "$old_root"
+cp "$deb" "$old_root/tmp/"
+mount -t proc proc "$old_root/proc"
+in_old_root() { chroot "$old_root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+quietly in_old_root apt-get update
+quietly in_old_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "/tmp/$(basename "$deb")"
+old_system="$(in_old_root dpkg-query -W -f='${Package} ${Version}, ' libc6 libx11-6 libgtk-3-0)"
+old_version_line="$(in_old_root "$launcher" --check)" || fail "on Debian 11, --check exited with status $?"
+[[ "$old_version_line" == "Telmon Captions native launcher $version" ]] || fail "on Debian 11, --check printed: $old_version_line"
+status=0
+in_old_root "$launcher" >"$work/old-no-display.out" 2>"$work/old-no-display.err" || status=$?
+((status == 1)) || fail "on Debian 11 without a display the launcher exited with status $status, not 1: $(cat "$work/old-no-display.err")"
+[[ "$(cat "$work/old-no-display.err")" == "$(cat "$work/no-display.err")" ]] ||
+  fail "on Debian 11 without a display, standard error held: $(cat "$work/old-no-display.err")"
+umount "$old_root/proc"
+
 echo "check-linux-package: $(basename "$deb") built, inspected, installed, run and removed"
+echo "  on Debian 11 (${old_system%, }): installed with apt-get; --check and the desktop module answered"
 echo "  files: $(sed "s|^|/usr/|" <<<"$packaged" | tr "\n" " ")"
 echo "  Depends: $depends"

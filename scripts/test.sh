@@ -3,6 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, whole launches of the real
 # launcher against the stand-in Resolve on headless desktops (with and without
 # a window manager), a Release build with the same warnings as errors, the
+# Linux packages as a release publishes them (dist/: built against Debian 11,
+# checked by each system's tools, installed here and on Debian 11), the
 # compile checks of the macOS adapter and of the core against libc++, and
 # bounded runs of the fuzzers (a fixed number of inputs each), and the
 # Windows build, cross-built with MinGW-w64 and run under Wine.
@@ -25,7 +27,8 @@ step_niced() {
   xvfb at-spi2-core dbus-daemon dbus-bin x11-utils openbox \
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev \
   dpkg-dev desktop-file-utils imagemagick librsvg2-bin icnsutils mutter xwayland sway \
-  g++-mingw-w64-x86-64-posix wine64 googletest libwine-dev python3 wixl msitools
+  g++-mingw-w64-x86-64-posix wine64 googletest libwine-dev python3 wixl msitools \
+  mmdebstrap debian-archive-keyring rpm rpmlint lintian appstream
 # The Windows cross build compiles from the start, at a lower priority, in the
 # time the Linux steps leave a core idle (links, each fuzzer on one core, the
 # package check mostly waiting); once the host launcher is built (it compares
@@ -34,11 +37,12 @@ step_niced() {
 windows_log="$(mktemp /tmp/telmon-windows.XXXXXX)"
 e2e_log="$(mktemp /tmp/telmon-e2e.XXXXXX)"
 host_built="$windows_log.host-built"
+roots_log="$(mktemp /tmp/telmon-roots.XXXXXX)"
 jobs_started=()
 stop_jobs() {
   local job
   for job in "${jobs_started[@]}"; do kill -- -"$job" 2>/dev/null || true; done
-  rm -f "$windows_log" "$e2e_log" "$host_built"
+  rm -f "$windows_log" "$e2e_log" "$host_built" "$roots_log"
 }
 trap stop_jobs EXIT
 setsid nice -n 10 bash -c 'set -euo pipefail
@@ -52,6 +56,12 @@ setsid nice -n 10 bash -c 'set -euo pipefail
   windows "$root/scripts/check-windows.sh" "$host_built" >"$windows_log" 2>&1 &
 windows_job=$!
 jobs_started+=("$windows_job")
+# The Debian 11 roots the Linux packages are built against and installed
+# into: downloads, made while the builds below compile.
+setsid nice -n 10 bash -c '"$1" build "$2/build-floor-sysroot" && "$1" bare "$2/build-debian11-root"' \
+  roots "$root/scripts/make-debian11-root.sh" "$root" >"$roots_log" 2>&1 &
+roots_job=$!
+jobs_started+=("$roots_job")
 # Line tables only (-g1): the sanitizers' reports keep their files and lines,
 # and the build is a tenth lighter than with full debug information.
 cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTELMON_SANITIZE=ON \
@@ -71,6 +81,14 @@ jobs_started+=("$e2e_job")
 # here too. The tests run above's build; the package check uses this one.
 cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DTELMON_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
 step_niced cmake --build "$root/build-release" -j2
+# The shipped Linux binaries (built for glibc 2.28 and later) and the .deb
+# and .rpm made of them, in dist/, checked with lintian and rpmlint.
+if ! wait "$roots_job"; then
+  cat "$roots_log" >&2
+  echo "test.sh: the Debian 11 roots could not be made" >&2
+  exit 1
+fi
+step_niced "$root/scripts/build-linux-packages.sh"
 step_niced "$root/scripts/check-macos-adapter.sh"
 step_niced "$root/scripts/check-libcxx-core.sh"
 step_niced "$root/scripts/fuzz.sh"
@@ -99,5 +117,6 @@ cat "$e2e_log"
 echo "test.sh: the end-to-end tests; waited for them $((SECONDS - waited)) s" >&2
 ((e2e_status == 0)) || { echo "test.sh: the end-to-end tests failed" >&2; exit 1; }
 # After the end-to-end tests: it starts a stand-in Resolve of root's, which
-# their launchers would otherwise see.
+# their launchers would otherwise see. The .deb installed here and into a
+# Debian 11 root.
 step "$root/scripts/check-linux-package.sh"
