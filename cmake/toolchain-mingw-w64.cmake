@@ -22,5 +22,8 @@ set(ENV{PKG_CONFIG_LIBDIR} "")
 
 # The MinGW run-time DLLs are not beside the programs: link them in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# What is shipped carries no symbols (-s): the launcher's size is 2/5 of it unstripped.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL_INIT "-s")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -28,7 +28,7 @@ step_niced() {
   libluajit-5.1-dev clang libclang-rt-14-dev libgnustep-gui-dev gnustep-make libc++-dev libc++abi-dev \
   dpkg-dev desktop-file-utils imagemagick librsvg2-bin icnsutils mutter xwayland sway \
   g++-mingw-w64-x86-64-posix wine64 googletest libwine-dev python3 wixl msitools \
-  mmdebstrap debian-archive-keyring rpm rpmlint lintian appstream
+  mmdebstrap debian-archive-keyring rpm rpmlint lintian appstream icoutils
 # The Windows cross build compiles from the start, at a lower priority, in the
 # time the Linux steps leave a core idle (links, each fuzzer on one core, the
 # package check mostly waiting); once the host launcher is built (it compares

@@ -1,12 +1,17 @@
 // Reads back, through the Windows API, what the launcher's package put where,
 // for scripts/check-windows-package.sh. One question per run, answered as
 // UTF-8 lines "name=value" on standard output:
-//   PackageProbe.exe folders              LocalAppData= and Programs= (the user's Start-menu programs)
-//   PackageProbe.exe shortcut LNK         target=, arguments=, working directory=, description=
+//   PackageProbe.exe folders              LocalAppData=, RoamingAppData= and Programs= (the user's
+//                                         Start-menu programs)
+//   PackageProbe.exe shortcut LNK         target=, arguments=, working directory=, description=,
+//                                         icon= (its file, a comma, its index)
 //   PackageProbe.exe products UPGRADECODE one line per installed product of that upgrade code:
 //                                         product=CODE version=V context=per-user|per-machine|unknown
+//                                         icon=ITS PRODUCT ICON (Apps & features')
 //   PackageProbe.exe resources EXE        its version resource's fields, activation context=created
 //                                         (or failed ERROR), then manifest= and the manifest's text
+//   PackageProbe.exe icon EXE ICO         writes the icon group 1 of EXE (what Explorer shows for
+//                                         it) to ICO as an .ico file: its entries, then their images
 // Exit status 0 when answered, 1 when the question could not be answered (why
 // on standard error), 2 for bad arguments.
 
@@ -16,8 +21,10 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,7 +72,8 @@ struct ComApartment {
 
 int folders() {
   for (const auto& [name, id] :
-       {std::pair{"LocalAppData", &FOLDERID_LocalAppData}, std::pair{"Programs", &FOLDERID_Programs}}) {
+       {std::pair{"LocalAppData", &FOLDERID_LocalAppData}, std::pair{"RoamingAppData", &FOLDERID_RoamingAppData},
+        std::pair{"Programs", &FOLDERID_Programs}}) {
     wchar_t* raw = nullptr;
     const HRESULT status = ::SHGetKnownFolderPath(*id, KF_FLAG_DEFAULT, nullptr, &raw);
     const std::unique_ptr<wchar_t, TaskMemFree> path(raw);
@@ -109,23 +117,41 @@ int shortcut(const wchar_t* file) {
     return failed("IShellLinkW::GetDescription", static_cast<unsigned long>(status));
   }
   line("description", text.c_str());
+  int index = 0;
+  if (status = link->GetIconLocation(text.data(), size, &index); FAILED(status)) {
+    return failed("IShellLinkW::GetIconLocation", static_cast<unsigned long>(status));
+  }
+  line("icon", std::wstring(text.c_str()) + L',' + std::to_wstring(index));
   return 0;
 }
 
+// A property of Windows Installer's record of a product in a context, if it has it.
+bool productInfo(const wchar_t* product, MSIINSTALLCONTEXT context, const wchar_t* property, std::wstring& value) {
+  value.assign(MAX_PATH * 4, L'\0');
+  DWORD size = static_cast<DWORD>(value.size());
+  if (::MsiGetProductInfoExW(product, nullptr, context, property, value.data(), &size) != ERROR_SUCCESS) return false;
+  value.resize(size);
+  return true;
+}
+
+struct Installation {
+  const char* context = "unknown";
+  std::wstring version;
+  std::wstring icon;
+};
+
 // The context a product is installed in (Windows Installer's record, which
-// Apps & features lists), and its version there; "unknown" and none elsewhere.
-std::pair<const char*, std::wstring> installation(const wchar_t* product) {
+// Apps & features lists), and its version and icon there; "unknown" and none elsewhere.
+Installation installation(const wchar_t* product) {
   for (const auto& [name, context] : {std::pair{"per-user", MSIINSTALLCONTEXT_USERUNMANAGED},
                                       std::pair{"per-machine", MSIINSTALLCONTEXT_MACHINE}}) {
-    std::wstring version(64, L'\0');
-    DWORD size = static_cast<DWORD>(version.size());
-    if (::MsiGetProductInfoExW(product, nullptr, context, INSTALLPROPERTY_VERSIONSTRING, version.data(), &size) ==
-        ERROR_SUCCESS) {
-      version.resize(size);
-      return {name, version};
+    Installation found{name, {}, {}};
+    if (productInfo(product, context, INSTALLPROPERTY_VERSIONSTRING, found.version)) {
+      if (!productInfo(product, context, INSTALLPROPERTY_PRODUCTICON, found.icon)) found.icon.clear();
+      return found;
     }
   }
-  return {"unknown", L""};
+  return {};
 }
 
 int products(const wchar_t* upgradeCode) {
@@ -134,10 +160,53 @@ int products(const wchar_t* upgradeCode) {
     const UINT status = ::MsiEnumRelatedProductsW(upgradeCode, 0, index, product);
     if (status == ERROR_NO_MORE_ITEMS) return 0;
     if (status != ERROR_SUCCESS) return failed("MsiEnumRelatedProductsW", status);
-    const auto [context, version] = installation(product);
-    std::printf("product=%s version=%s context=%s\n", utf8(product).c_str(), utf8(version).c_str(), context);
+    const Installation installed = installation(product);
+    std::printf("product=%s version=%s context=%s icon=%s\n", utf8(product).c_str(), utf8(installed.version).c_str(),
+                installed.context, utf8(installed.icon).c_str());
   }
 }
+
+// An icon group resource and an .ico file share their header and their
+// entries' first twelve bytes; the group names each image by its RT_ICON
+// resource, the file gives its offset.
+#pragma pack(push, 2)
+struct IconHeader {
+  WORD reserved;
+  WORD type;
+  WORD count;
+};
+struct GroupEntry {
+  BYTE width, height, colours, reserved;
+  WORD planes, bitsPerPixel;
+  DWORD bytes;
+  WORD resource;
+};
+struct FileEntry {
+  BYTE width, height, colours, reserved;
+  WORD planes, bitsPerPixel;
+  DWORD bytes;
+  DWORD offset;
+};
+#pragma pack(pop)
+
+using Module = std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&::FreeLibrary)>;
+
+Module resourcesOf(const wchar_t* file) {
+  return {::LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE), &::FreeLibrary};
+}
+
+// A resource's bytes, empty when it is missing.
+std::string_view resourceBytes(HMODULE module, const wchar_t* name, const wchar_t* type) {
+  const HRSRC found = ::FindResourceW(module, name, type);
+  const HGLOBAL loaded = found == nullptr ? nullptr : ::LoadResource(module, found);
+  const void* bytes = loaded == nullptr ? nullptr : ::LockResource(loaded);
+  if (bytes == nullptr) return {};
+  return {static_cast<const char*>(bytes), ::SizeofResource(module, found)};
+}
+
+struct FileClose {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 // A version as four 16-bit numbers, most significant first.
 std::string fourNumbers(DWORD high, DWORD low) {
@@ -196,18 +265,42 @@ int resources(const wchar_t* file) {
     ::ReleaseActCtx(context);
   }
 
-  const std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&::FreeLibrary)> module(
-      ::LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE), &::FreeLibrary);
+  const Module module = resourcesOf(file);
   if (!module) return failed("LoadLibraryExW", ::GetLastError());
-  const HRSRC found = ::FindResourceW(module.get(), CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
-  if (found == nullptr) return failed("FindResourceW(RT_MANIFEST 1)", ::GetLastError());
-  const HGLOBAL loaded = ::LoadResource(module.get(), found);
-  const void* bytes = loaded == nullptr ? nullptr : ::LockResource(loaded);
-  if (bytes == nullptr) return failed("LoadResource(RT_MANIFEST 1)", ::GetLastError());
+  const std::string_view manifest = resourceBytes(module.get(), CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+  if (manifest.empty()) return failed("FindResourceW(RT_MANIFEST 1)", ::GetLastError());
   std::printf("manifest=\n");
-  std::fwrite(bytes, 1, ::SizeofResource(module.get(), found), stdout);
+  std::fwrite(manifest.data(), 1, manifest.size(), stdout);
   std::printf("\n");
   return 0;
+}
+
+int icon(const wchar_t* file, const wchar_t* output) {
+  const Module module = resourcesOf(file);
+  if (!module) return failed("LoadLibraryExW", ::GetLastError());
+  const std::string_view group = resourceBytes(module.get(), MAKEINTRESOURCEW(1), RT_GROUP_ICON);
+  IconHeader header{};
+  if (group.size() < sizeof header) return failed("FindResourceW(RT_GROUP_ICON 1)", ::GetLastError());
+  std::memcpy(&header, group.data(), sizeof header);
+  if (group.size() != sizeof header + header.count * sizeof(GroupEntry)) return failed("the icon group's size", 0);
+  std::string entries, images;
+  for (WORD index = 0; index < header.count; ++index) {
+    GroupEntry entry{};
+    std::memcpy(&entry, group.data() + sizeof header + index * sizeof entry, sizeof entry);
+    const std::string_view image = resourceBytes(module.get(), MAKEINTRESOURCEW(entry.resource), RT_ICON);
+    if (image.size() != entry.bytes) return failed("an icon image of the group (its RT_ICON, its size)", entry.resource);
+    const auto offset = static_cast<DWORD>(sizeof header + header.count * sizeof(FileEntry) + images.size());
+    const FileEntry fileEntry{entry.width,  entry.height,       entry.colours, entry.reserved,
+                              entry.planes, entry.bitsPerPixel, entry.bytes,   offset};
+    entries.append(reinterpret_cast<const char*>(&fileEntry), sizeof fileEntry);
+    images.append(image);
+  }
+  const std::unique_ptr<std::FILE, FileClose> ico(::_wfopen(output, L"wb"));
+  if (!ico) return failed("_wfopen", static_cast<unsigned long>(errno));
+  std::fwrite(&header, sizeof header, 1, ico.get());
+  std::fwrite(entries.data(), 1, entries.size(), ico.get());
+  std::fwrite(images.data(), 1, images.size(), ico.get());
+  return std::ferror(ico.get()) == 0 ? 0 : failed("writing the .ico", static_cast<unsigned long>(errno));
 }
 
 }  // namespace
@@ -218,6 +311,8 @@ int wmain(int argc, wchar_t** argv) {
   if (question == L"shortcut" && argc == 3) return shortcut(argv[2]);
   if (question == L"products" && argc == 3) return products(argv[2]);
   if (question == L"resources" && argc == 3) return resources(argv[2]);
-  std::fprintf(stderr, "usage: PackageProbe.exe folders | shortcut LNK | products UPGRADECODE | resources EXE\n");
+  if (question == L"icon" && argc == 4) return icon(argv[2], argv[3]);
+  std::fprintf(stderr,
+               "usage: PackageProbe.exe folders | shortcut LNK | products UPGRADECODE | resources EXE | icon EXE ICO\n");
   return 2;
 }

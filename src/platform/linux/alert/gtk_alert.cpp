@@ -3,10 +3,10 @@
 #include <gtk/gtk.h>
 
 bool telmon_run_gtk_alert(const char* messageText, const char* informativeText, const char* buttonTitle) {
-  // The desktop's own display only: a GTK with the broadway backend (Debian
-  // 11's) would try a broadway server where there is no display, and print
-  // its failure beside the launcher's sentence.
-  gdk_set_allowed_backends("x11,wayland");
+  // The desktop's own display only, in GTK's own order: a GTK with the
+  // broadway backend (Debian 11's) would try a broadway server where there is
+  // no display, and print its failure beside the launcher's sentence.
+  gdk_set_allowed_backends("wayland,x11");
   if (gtk_init_check(nullptr, nullptr) == FALSE) return false;
 
   // Plain text, not markup: a sentence holding "<" or "&" is shown as it is.
