@@ -195,8 +195,9 @@ cp -a "$bare" "$old_root"
 cp "$deb" "$old_root/tmp/"
 mount -t proc proc "$old_root/proc"
 in_old_root() { chroot "$old_root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
-quietly in_old_root apt-get update
-quietly in_old_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "/tmp/$(basename "$deb")"
+quietly in_old_root apt-get -o Acquire::Retries=3 update
+quietly in_old_root env DEBIAN_FRONTEND=noninteractive apt-get -o Acquire::Retries=3 install -y \
+  --no-install-recommends "/tmp/$(basename "$deb")"
 old_system="$(in_old_root dpkg-query -W -f='${Package} ${Version}, ' libc6 libx11-6 libgtk-3-0)"
 old_version_line="$(in_old_root "$launcher" --check)" || fail "on Debian 11, --check exited with status $?"
 [[ "$old_version_line" == "Telmon Captions native launcher $version" ]] || fail "on Debian 11, --check printed: $old_version_line"

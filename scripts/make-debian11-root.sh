@@ -33,15 +33,23 @@ if [[ -f "$stamp" && "$(cat "$stamp")" == "$wanted" ]]; then exit 0; fi
 mirror="$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk '$2 !~ /security/ {print $1; exit}')"
 [[ -n "$mirror" ]] || { echo "make-debian11-root: no Debian archive in this machine's apt sources" >&2; exit 1; }
 
-rm -rf "$target"
 log="$(mktemp /tmp/telmon-debian11.XXXXXX)"
 trap 'rm -f "$log"' EXIT
-if ! mmdebstrap --variant=apt ${packages:+--include="$packages"} \
-  --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$suite" "$target" "$mirror" >"$log" 2>&1; then
-  cat "$log" >&2
-  echo "make-debian11-root: mmdebstrap could not make the $suite root" >&2
-  exit 1
-fi
+# A second try when the first fails: a download the archive dropped midway
+# is not the project's failure.
+for attempt in 1 2; do
+  rm -rf "$target"
+  if mmdebstrap --variant=apt ${packages:+--include="$packages"} --aptopt='Acquire::Retries "3"' \
+    --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$suite" "$target" "$mirror" >"$log" 2>&1; then
+    break
+  fi
+  if ((attempt == 2)); then
+    cat "$log" >&2
+    echo "make-debian11-root: mmdebstrap could not make the $suite root" >&2
+    exit 1
+  fi
+  echo "make-debian11-root: mmdebstrap failed, trying once more: $(tail -n 1 "$log")" >&2
+done
 
 # /lib64/ld-linux-x86-64.so.2 -> /lib/x86_64-linux-gnu/ld-2.31.so becomes
 # ../lib/x86_64-linux-gnu/ld-2.31.so, and so on.
