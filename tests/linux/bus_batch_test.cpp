@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <cstdio>
 #include <filesystem>
@@ -94,16 +95,14 @@ struct ConnectionCloser {
 using Connection = std::unique_ptr<DBusConnection, ConnectionCloser>;
 
 // Answers every call to the element "/element/N" with the number N, on its
-// own thread and connection, until it goes.
+// own thread and connection, until it goes. It answers once no call has come
+// for a while, all it holds at once, as a busy program does: so the calls a
+// batch sends together are all pending with the bus at the same time.
 class NumberingPeer {
  public:
   explicit NumberingPeer(const PrivateBus& bus) : connection_(bus.connect()) {
     name_ = dbus_bus_get_unique_name(connection_.get());
-    dbus_connection_add_filter(connection_.get(), &NumberingPeer::answer, nullptr, nullptr);
-    thread_ = std::thread([this] {
-      while (!stop_ && dbus_connection_read_write_dispatch(connection_.get(), 20)) {
-      }
-    });
+    thread_ = std::thread([this] { answerUntilStopped(); });
   }
   NumberingPeer(const NumberingPeer&) = delete;
   NumberingPeer& operator=(const NumberingPeer&) = delete;
@@ -114,15 +113,30 @@ class NumberingPeer {
   [[nodiscard]] const std::string& name() const { return name_; }
 
  private:
-  static DBusHandlerResult answer(DBusConnection* connection, DBusMessage* call, void*) {
-    if (dbus_message_get_type(call) != DBUS_MESSAGE_TYPE_METHOD_CALL) return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+  static constexpr std::chrono::milliseconds kQuiet{100};
+
+  void answerUntilStopped() {
+    std::vector<DBusMessagePtr> held;
+    auto lastCall = std::chrono::steady_clock::now();
+    while (!stop_ && dbus_connection_read_write(connection_.get(), 10)) {
+      while (DBusMessage* message = dbus_connection_pop_message(connection_.get())) {
+        DBusMessagePtr owned(message);
+        if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) continue;
+        held.push_back(std::move(owned));
+        lastCall = std::chrono::steady_clock::now();
+      }
+      if (held.empty() || std::chrono::steady_clock::now() - lastCall < kQuiet) continue;
+      for (const DBusMessagePtr& call : held) answer(call.get());
+      held.clear();
+    }
+  }
+
+  void answer(DBusMessage* call) {
     const std::string path = dbus_message_get_path(call);
     const dbus_uint32_t number = static_cast<dbus_uint32_t>(std::stoul(path.substr(path.rfind('/') + 1)));
-    DBusMessage* reply = dbus_message_new_method_return(call);
-    dbus_message_append_args(reply, DBUS_TYPE_UINT32, &number, DBUS_TYPE_INVALID);
-    dbus_connection_send(connection, reply, nullptr);
-    dbus_message_unref(reply);
-    return DBUS_HANDLER_RESULT_HANDLED;
+    const DBusMessagePtr reply(dbus_message_new_method_return(call));
+    dbus_message_append_args(reply.get(), DBUS_TYPE_UINT32, &number, DBUS_TYPE_INVALID);
+    dbus_connection_send(connection_.get(), reply.get(), nullptr);
   }
 
   Connection connection_;
