@@ -21,6 +21,13 @@ constexpr double kPauseAfterPress = 0.25;
 constexpr int kLooksForWindow = 50;
 constexpr double kPauseBetweenLooks = 0.1;
 
+// What the adapters read for this test, so that its cost does not grow with
+// Resolve's main window (thousands of widgets):
+// - macOS: the window's children as Qt's Cocoa bridge gives them, one level;
+// - Linux: the containers Qt's Cocoa bridge hides (and unnamed splitters) are
+//   looked through, level by level, and no deeper once a third text area is
+//   among the children read (tests/qt-interface/layouts/third-editor.json is
+//   refused, as before; scripts/bench-linux-size.sh shows the cost).
 bool isConsoleWindow(Platform& platform, Borrowed<Element> window) {
   const ElementList windowChildren = children(platform, window);
   int textAreas = 0;

@@ -110,6 +110,10 @@ constexpr double kFocusPollSeconds = 0.01;
 // ended (checkPeers); only ever waited after such a call.
 constexpr std::chrono::milliseconds kProcessEndWait{250};
 
+// The Console is the window with exactly two text areas among its children
+// (automation/console.cpp): a third settles that a window is not it.
+constexpr std::size_t kTextAreasThatRuleOutAConsole = 3;
+
 // Another window of the process holds the X input focus, not `window`.
 bool anotherWindowHoldsFocus(const XDisplay& x, ProcessId pid, Window window) {
   const std::optional<OwningClient> focused = focusedClient(x);
@@ -338,7 +342,14 @@ RawRef LinuxPlatform::makeFound(FoundElement found, ProcessId pid, Place place,
 RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
   // An application's children are its windows.
   if (element.place == Place::Application) return readWindows(element);
-  std::optional<std::vector<FoundElement>> children = flattenedChildren(atspi_, *element.accessible);
+  // A window's children are read for the Console test (exactly two text
+  // areas) and, in the Console, for its two editors: once a third text area
+  // is among them, nothing further changes what either makes of the window,
+  // so the read goes no deeper. Resolve's main window, thousands of widgets
+  // with its notes near the top, is then read a few levels down, not whole.
+  std::optional<std::vector<FoundElement>> children =
+      element.place == Place::TopLevel ? flattenedChildren(atspi_, *element.accessible, kTextAreasThatRuleOutAConsole)
+                                       : flattenedChildren(atspi_, *element.accessible);
   if (!children) return failed(kCannotComplete);
   const std::optional<AtspiRole> role = roleOf(element);
   const Place place = role == ATSPI_ROLE_MENU_BAR ? Place::MenuBarItem : Place::Inner;

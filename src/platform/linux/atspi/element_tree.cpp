@@ -172,14 +172,22 @@ std::optional<std::vector<FoundElement>> applicationWindows(AtspiClient& atspi, 
   return windows;
 }
 
-std::optional<std::vector<FoundElement>> flattenedChildren(AtspiClient& atspi, const AccessibleRef& parent) {
+std::optional<std::vector<FoundElement>> flattenedChildren(AtspiClient& atspi, const AccessibleRef& parent,
+                                                           std::size_t enoughTextAreas) {
   std::vector<Described> direct = describe(atspi, childLists(atspi, {parent}));
   if (!direct.front()) return std::nullopt;
   std::vector<Slot> top = slotsOf(std::move(*direct.front()));
   // The slots of one depth, each looked through at most down to the limit.
   std::vector<Slot*> level;
   for (Slot& slot : top) level.push_back(&slot);
-  for (int depth = 0; depth < kMaxContainerDepth && !level.empty(); ++depth) {
+  std::size_t textAreas = 0;
+  const auto countTextAreas = [&textAreas](const std::vector<Slot*>& slots) {
+    for (const Slot* slot : slots) {
+      if (isTextArea(slot->element.role, slot->element.multiLine.value_or(false))) ++textAreas;
+    }
+  };
+  countTextAreas(level);
+  for (int depth = 0; depth < kMaxContainerDepth && !level.empty() && textAreas < enoughTextAreas; ++depth) {
     std::vector<Slot*> containers;
     std::vector<ChildList> lists;
     for (Slot* slot : level) {
@@ -196,6 +204,7 @@ std::optional<std::vector<FoundElement>> flattenedChildren(AtspiClient& atspi, c
       containers[index]->children = slotsOf(std::move(*inner[index]));
       for (Slot& slot : containers[index]->children) next.push_back(&slot);
     }
+    countTextAreas(next);
     level = std::move(next);
   }
   std::vector<FoundElement> flattened;

@@ -7,6 +7,8 @@
 #include <atspi/atspi-constants.h>
 
 #include <cstdint>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,7 +59,11 @@ bool isShownWindow(std::optional<std::uint64_t> states, std::optional<AtspiRole>
 // The children of `parent`, each unnamed pure container replaced by its own
 // children, recursively, in order. A child that vanished while being read is
 // left out; empty when the parent's own count cannot be read.
-std::optional<std::vector<FoundElement>> flattenedChildren(AtspiClient& atspi, const AccessibleRef& parent);
+// With `enoughTextAreas`, no container is looked into once that many text
+// areas are among the children read: those still unread stand as they are.
+std::optional<std::vector<FoundElement>> flattenedChildren(
+    AtspiClient& atspi, const AccessibleRef& parent,
+    std::size_t enoughTextAreas = std::numeric_limits<std::size_t>::max());
 
 // The menu bar among a window's flattened children nearest to the window
 // (the earliest on a tie), or nothing, given the window's children as the

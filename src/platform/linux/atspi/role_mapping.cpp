@@ -32,6 +32,10 @@ bool isTextRole(AtspiRole role) {
   }
 }
 
+bool isTextArea(AtspiRole role, bool multiLine) {
+  return isTextRole(role) && multiLine && role != ATSPI_ROLE_PASSWORD_TEXT;
+}
+
 std::string launcherRole(Place place, AtspiRole role, bool multiLine) {
   switch (place) {
     case Place::Application:
@@ -43,7 +47,7 @@ std::string launcherRole(Place place, AtspiRole role, bool multiLine) {
     case Place::Inner:
       break;
   }
-  if (isTextRole(role)) return multiLine && role != ATSPI_ROLE_PASSWORD_TEXT ? "AXTextArea" : "AXTextField";
+  if (isTextRole(role)) return isTextArea(role, multiLine) ? "AXTextArea" : "AXTextField";
   switch (role) {
     case ATSPI_ROLE_MENU_BAR:
       return "AXMenuBar";

@@ -26,6 +26,10 @@ std::string atspiRoleName(AtspiRole role);
 // Roles whose launcher name depends on the element's MULTI_LINE state.
 bool isTextRole(AtspiRole role);
 
+// Whether an element inside a window reads as a text area ("AXTextArea"):
+// a text role holding many lines (never a password field).
+bool isTextArea(AtspiRole role, bool multiLine);
+
 // The launcher's role name for an element found at `place` with `role`;
 // `multiLine` matters only for text roles. A role with no launcher
 // counterpart reads as "atspi:<AT-SPI's role name>", which no comparison of
