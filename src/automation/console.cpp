@@ -23,17 +23,22 @@ constexpr double kPauseBetweenLooks = 0.1;
 
 // What the adapters read for this test, so that its cost does not grow with
 // Resolve's main window (thousands of widgets):
-// - macOS: the window's children as Qt's Cocoa bridge gives them, one level;
+// - macOS: the window's children as Qt's Cocoa bridge gives them, one level,
+//   and the role of each child up to a third text area;
 // - Linux: the containers Qt's Cocoa bridge hides (and unnamed splitters) are
 //   looked through, level by level, and no deeper once a third text area is
-//   among the children read (tests/qt-interface/layouts/third-editor.json is
-//   refused, as before; scripts/bench-linux-size.sh shows the cost).
+//   among the children read;
+// - Windows: unnamed containers are looked through, depth first, and the
+//   listing ends at a third text area.
+// tests/qt-interface/layouts/third-editor.json is refused everywhere, as
+// before; scripts/bench-linux-size.sh shows the cost against the size.
 bool isConsoleWindow(Platform& platform, Borrowed<Element> window) {
   const ElementList windowChildren = children(platform, window);
   int textAreas = 0;
-  // Every child is counted: a third text area anywhere disqualifies the window.
+  // A third text area anywhere disqualifies the window: the children after
+  // it are not asked for their roles, and the adapters may list no further.
   for (std::size_t index = 0; index < windowChildren.size(); ++index) {
-    if (role(platform, windowChildren[index]) == "AXTextArea") ++textAreas;
+    if (role(platform, windowChildren[index]) == "AXTextArea" && ++textAreas > 2) return false;
   }
   return textAreas == 2;
 }

@@ -95,6 +95,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
@@ -412,16 +413,22 @@ RawAttributeRead WindowsPlatform::readFocusedElement(const ApplicationContent& a
 // many nested containers (Resolve's main window) costs.
 constexpr int kMostContainersLookedThrough = 6;
 
+// The Console is the window with exactly two text areas among its children
+// (automation/console.cpp): a third settles that a window is not it.
+constexpr std::size_t kTextAreasThatRuleOutAConsole = 3;
+
 // The element's children, each unnamed container among them replaced by its
 // own children (isLookedThrough); one FindAllBuildCache for each element
-// whose children are listed.
-HRESULT WindowsPlatform::collectChildren(IUIAutomationElement* parent, int depth, std::vector<Listed>& listed) {
+// whose children are listed. The listing stops once `textAreas` has seen
+// enough.
+HRESULT WindowsPlatform::collectChildren(IUIAutomationElement* parent, int depth, std::vector<Listed>& listed,
+                                         TextAreaCount& textAreas) {
   ComPtr<IUIAutomationElementArray> found;
   const HRESULT result = parent->FindAllBuildCache(TreeScope_Children, controlView_.get(), childCache_.get(), found.put());
   if (FAILED(result)) return result;
   int length = 0;
   if (!found || FAILED(found->get_Length(&length))) length = 0;
-  for (int index = 0; index < length; ++index) {
+  for (int index = 0; index < length && textAreas.seen < textAreas.enough; ++index) {
     ComPtr<IUIAutomationElement> item;
     if (FAILED(found->GetElement(index, item.put())) || !item) continue;
     CONTROLTYPEID controlType = 0;
@@ -433,10 +440,11 @@ HRESULT WindowsPlatform::collectChildren(IUIAutomationElement* parent, int depth
     static_cast<void>(item->get_CachedClassName(className.put()));
     if (cached && depth < kMostContainersLookedThrough && isLookedThrough(controlType, name.view())) {
       // A container gone since it was listed takes its children with it.
-      const HRESULT nested = collectChildren(item.get(), depth + 1, listed);
+      const HRESULT nested = collectChildren(item.get(), depth + 1, listed, textAreas);
       if (FAILED(nested)) static_cast<void>(answerOf(nested));
       continue;
     }
+    if (cached && launcherRole(controlType, Place::Inner, className.view()) == "AXTextArea") ++textAreas.seen;
     listed.push_back({std::move(item), std::wstring(className.view())});
   }
   return S_OK;
@@ -444,7 +452,12 @@ HRESULT WindowsPlatform::collectChildren(IUIAutomationElement* parent, int depth
 
 RawAttributeRead WindowsPlatform::readChildren(const ElementContent& element) {
   std::vector<Listed> listed;
-  const HRESULT result = collectChildren(element.element.get(), 0, listed);
+  // A window's children are read for the Console test and, in the Console,
+  // for its two editors: past a third text area nothing changes what either
+  // makes of the window, so Resolve's main window is not listed whole.
+  TextAreaCount textAreas{element.place == Place::TopLevel ? kTextAreasThatRuleOutAConsole
+                                                           : std::numeric_limits<std::size_t>::max()};
+  const HRESULT result = collectChildren(element.element.get(), 0, listed, textAreas);
   if (FAILED(result)) return failed(answerOf(result));
   const Place place = element.menuBar ? Place::MenuBarItem : Place::Inner;
   // What is listed under a menu the adapter opened remembers which item opened it.

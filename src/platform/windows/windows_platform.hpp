@@ -98,7 +98,13 @@ class WindowsPlatform final : public Platform {
     ComPtr<IUIAutomationElement> element;
     std::wstring className;
   };
-  HRESULT collectChildren(IUIAutomationElement* parent, int depth, std::vector<Listed>& listed);
+  // Text areas listed so far, and how many make the rest of no use.
+  struct TextAreaCount {
+    std::size_t enough;
+    std::size_t seen = 0;
+  };
+  HRESULT collectChildren(IUIAutomationElement* parent, int depth, std::vector<Listed>& listed,
+                          TextAreaCount& textAreas);
   RawAttributeRead readRole(const ElementContent& element);
   RawAttributeRead readValue(const ElementContent& element);
   RawAttributeRead readSize(const ElementContent& element);
