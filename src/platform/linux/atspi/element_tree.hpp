@@ -41,9 +41,12 @@ struct ApplicationChild {
 // Whether a read of the windows also asks for each window's children.
 enum class WindowRead { Alone, WithTheirChildren };
 
-// Containers nested deeper than this are not looked into: a tree that loops
-// or goes on without end cannot hold the launcher.
-inline constexpr int kMaxContainerDepth = 32;
+// Containers nested deeper than this are not looked into, as on Windows:
+// deeper than any Console layout Qt gives (a QScrollArea's content widget is
+// three unnamed containers down: tests/qt-interface/layouts/), and a bound on
+// what a look at a window costs whose text areas lie deep or that has none
+// (Resolve's panels nest a dozen levels), and on a tree that loops.
+inline constexpr int kMaxContainerDepth = 6;
 
 // The application's visible top-level children that are neither popups nor
 // tooltips, in the application's order. Empty when the list cannot be read.
