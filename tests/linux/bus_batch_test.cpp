@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/atspi/dbus_handles.hpp"
 #include "platform/linux/linux_facts.hpp"
 
 namespace telmon::platform::linux_desktop {
@@ -86,14 +87,6 @@ class PrivateBus {
   pid_t pid_ = -1;
 };
 
-struct ConnectionCloser {
-  void operator()(DBusConnection* connection) const {
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-  }
-};
-using Connection = std::unique_ptr<DBusConnection, ConnectionCloser>;
-
 // Answers every call to the element "/element/N" with the number N, on its
 // own thread and connection, until it goes. It answers once no call has come
 // for a while, all it holds at once, as a busy program does: so the calls a
@@ -139,7 +132,7 @@ class NumberingPeer {
     dbus_connection_send(connection_.get(), reply.get(), nullptr);
   }
 
-  Connection connection_;
+  PrivateConnection connection_;
   std::string name_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
@@ -178,7 +171,7 @@ class BusBatchTest : public ::testing::TestWithParam<BatchCase> {};
 TEST_P(BusBatchTest, EveryCallIsAnsweredWhateverTheBusLimit) {
   PrivateBus bus(GetParam().maxReplies);
   NumberingPeer peer(bus);
-  const Connection client(bus.connect());
+  const PrivateConnection client(bus.connect());
   BusCalls calls(kMessagingTimeout);
   calls.useConnection(client.get());
   const std::vector<DBusMessagePtr> answers = callTogether(calls, Peer::Application, callsTo(peer.name(), GetParam().calls));
@@ -204,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BusBatch, ABusThatRefusesEveryCallEndsTheBatchAsASilentPeer) {
   PrivateBus bus(0);
   NumberingPeer peer(bus);
-  const Connection client(bus.connect());
+  const PrivateConnection client(bus.connect());
   BusCalls calls(kMessagingTimeout);
   calls.useConnection(client.get());
   int checks = 0;

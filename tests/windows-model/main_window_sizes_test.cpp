@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "launch_roads.hpp"
+#include "model_checks.hpp"
 #include "qt_interface.hpp"
 #include "resolve_main_window.hpp"
 #include "windows_launch.hpp"
@@ -28,16 +29,10 @@ using namespace telmon;
 using qt_interface::Interface;
 using qt_interface::Road;
 
-int failures = 0;
-
-void check(bool holds, const std::string& what) {
-  if (!holds) {
-    ++failures;
-    std::cout << "FAILED: " << what << '\n';
-  }
-}
-
-const std::vector<std::string> kArguments{"C:\\Program Files\\Telmon Captions\\telmon-captions-launcher.exe"};
+using windows_model::check;
+using windows_model::failures;
+using windows_model::storedText;
+const std::vector<std::string>& kArguments = windows_model::kLauncherArguments;
 constexpr std::uint32_t kSeed = 1;
 constexpr std::array<int, 3> kSizes{50, 2000, 8000};
 
@@ -59,15 +54,6 @@ std::vector<std::string> effectsOf(const simulated::Journal& journal) {
     }
   }
   return lines;
-}
-
-std::string storedText(const simulated::Desktop& desktop, const std::string& node) {
-  const auto found = desktop.nodes.find(node);
-  if (found == desktop.nodes.end()) return "<no such element>";
-  const auto value = found->second.attributes.find("AXValue");
-  if (value == found->second.attributes.end() || !value->second.value) return {};
-  const auto* text = std::get_if<std::string>(&value->second.value->content);
-  return text != nullptr ? *text : std::string();
 }
 
 std::string journalOf(const windows_model::AdapterLaunch& launch) {

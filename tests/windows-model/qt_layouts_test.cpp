@@ -20,6 +20,7 @@
 
 #include "automation/sentences.hpp"
 #include "platform/windows/uia/com_handles.hpp"
+#include "model_checks.hpp"
 #include "qt_interface.hpp"
 #include "qt_roles.hpp"
 #include "uia_facts.hpp"
@@ -34,16 +35,10 @@ using qt_interface::Expectation;
 using qt_interface::Interface;
 using qt_interface::Widget;
 
-int failures = 0;
-
-void check(bool holds, const std::string& what) {
-  if (!holds) {
-    ++failures;
-    std::cout << "FAILED: " << what << '\n';
-  }
-}
-
-const std::vector<std::string> kArguments{"C:\\Program Files\\Telmon Captions\\telmon-captions-launcher.exe"};
+using windows_model::check;
+using windows_model::failures;
+using windows_model::storedText;
+const std::vector<std::string>& kArguments = windows_model::kLauncherArguments;
 
 std::vector<std::string> linesOf(const simulated::Journal& journal, simulated::Call call) {
   std::vector<std::string> lines;
@@ -51,15 +46,6 @@ std::vector<std::string> linesOf(const simulated::Journal& journal, simulated::C
     if (entry.call == call) lines.push_back(entry.text);
   }
   return lines;
-}
-
-std::string storedText(const simulated::Desktop& desktop, const std::string& node, const std::string& attribute) {
-  const auto found = desktop.nodes.find(node);
-  if (found == desktop.nodes.end()) return "<no such element>";
-  const auto value = found->second.attributes.find(attribute);
-  if (value == found->second.attributes.end() || !value->second.value) return {};
-  const auto* text = std::get_if<std::string>(&value->second.value->content);
-  return text != nullptr ? *text : std::string();
 }
 
 void collectEditors(const std::vector<Widget>& widgets, std::vector<const Widget*>& editors) {
