@@ -80,9 +80,10 @@ depends="$(sed -n 's/^shlibs:Depends=//p' "$work/shlibdeps")"
 [[ -n "$depends" ]] || fail "dpkg-shlibdeps found no dependency: $(cat "$work/shlibdeps")"
 rm -rf "$staging"
 
-# The packages, in dist/ (only these two: an older version's are not left beside them).
-rm -rf "$dist" "$work/cpack"
+# The packages, in dist/ (only these two: an older version's are not left
+# beside them; what else dist/ holds, the Windows package, stays).
 mkdir -p "$dist"
+rm -f "$dist"/telmon-captions_*.deb "$dist"/telmon-captions-*.rpm
 quietly cpack --config "$build/CPackConfig.cmake" -G "DEB;RPM" -B "$work/cpack" \
   -D CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF -D CPACK_DEBIAN_PACKAGE_DEPENDS="$depends"
 cp "$work"/cpack/*.deb "$work"/cpack/*.rpm "$dist/"

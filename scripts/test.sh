@@ -120,3 +120,10 @@ echo "test.sh: the end-to-end tests; waited for them $((SECONDS - waited)) s" >&
 # their launchers would otherwise see. The .deb installed here and into a
 # Debian 11 root.
 step "$root/scripts/check-linux-package.sh"
+# What a release publishes, every package in dist/ (the Linux packages and the
+# Windows one are left there by two jobs that run side by side).
+for published in "$root"/dist/telmon-captions_*.deb "$root"/dist/telmon-captions-*.rpm \
+  "$root"/dist/TelmonCaptions-*.msi; do
+  [[ -f "$published" ]] || { echo "test.sh: dist/ lacks $(basename "$published")" >&2; exit 1; }
+done
+echo "test.sh: dist/ holds $(cd "$root/dist" && ls | paste -sd ' ' -)" >&2

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,43 @@ TEST_F(LinuxPlatformOnX, ReturnIsTheOnlyKeyAndIsRefusedWhenResolveHoldsNoFocus) 
   }
   EXPECT_FALSE(client_.received(decoy, KeyPress));
   EXPECT_EQ(platform_.liveObjects(), 0);
+}
+
+// The X server going away between Return's press and its release: the press
+// it took has reached Resolve (whose Console runs the command on it), so the
+// release is done and the launch goes on; a press the server never took
+// ends the launch with the sentence that the display was lost.
+TEST(LinuxPlatformServerGone, AReturnPressedBeforeTheServerWentIsDoneAndOneAfterEndsTheLaunch) {
+  for (const bool pressedFirst : {true, false}) {
+    SCOPED_TRACE(pressedFirst ? "pressed before the server went" : "pressed after");
+    std::optional<testing::XvfbServer> server(std::in_place);
+    const ScopedVariable display("DISPLAY", server->displayName().c_str());
+    std::optional<testing::WindowClient> client(std::in_place, server->displayName());
+    FakeProcFolder proc;
+    LinuxPlatform platform(std::make_unique<SilentAlert>(), {.procRoot = proc.root()});
+    const pid_t resolve = 4242;
+    client->focus(client->makeWindow(resolve, "Console", true));
+    std::optional<std::string> failure;
+    {
+      const auto down = Owned<KeyEvent>::adopt(platform, platform.createKeyboardEvent(36, true));
+      const auto up = Owned<KeyEvent>::adopt(platform, platform.createKeyboardEvent(36, false));
+      ASSERT_TRUE(down && up);
+      try {
+        if (pressedFirst) {
+          EXPECT_EQ(platform.postToProcess(resolve, down.get()), kSuccess);
+          EXPECT_EQ(platform.lastKeyRoute(), KeyRoute::TypedIntoFocus);
+        }
+        client.reset();
+        server.reset();
+        if (!pressedFirst) static_cast<void>(platform.postToProcess(resolve, down.get()));
+        EXPECT_EQ(platform.postToProcess(resolve, up.get()), kSuccess);
+      } catch (const DesktopFailure& ended) {
+        failure = ended.what();
+      }
+    }
+    EXPECT_EQ(failure, pressedFirst ? std::nullopt : std::optional(std::string(kDisplayLost)));
+    EXPECT_EQ(platform.liveObjects(), 0);
+  }
 }
 
 // Return refused (the launcher focused nothing in X and the focus is another

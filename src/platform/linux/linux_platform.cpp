@@ -345,8 +345,9 @@ RawAttributeRead LinuxPlatform::readChildren(ElementContent& element) {
   // A window's children are read for the Console test (exactly two text
   // areas) and, in the Console, for its two editors: once a third text area
   // is among them, nothing further changes what either makes of the window,
-  // so the read goes no deeper. Resolve's main window, thousands of widgets
-  // with its notes near the top, is then read a few levels down, not whole.
+  // so the read goes no deeper: a window of thousands of widgets with three
+  // text areas near its top (Resolve's main window as the size benchmark
+  // generates it) is read a few levels down, not whole.
   std::optional<std::vector<FoundElement>> children =
       element.place == Place::TopLevel ? flattenedChildren(atspi_, *element.accessible, kTextAreasThatRuleOutAConsole)
                                        : flattenedChildren(atspi_, *element.accessible);
@@ -781,8 +782,13 @@ ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
     lastKeyRoute_ = pressKey(*x, launcherFocusedWindow_, pid, key->keycode);
     pressedRoute_ = lastKeyRoute_;
   } else {
-    lastKeyRoute_ = releaseKey(*x, pressedRoute_.value_or(KeyRoute::Refused), launcherFocusedWindow_, key->keycode);
+    const KeyRoute pressed = pressedRoute_.value_or(KeyRoute::Refused);
+    lastKeyRoute_ = releaseKey(*x, pressed, launcherFocusedWindow_, key->keycode);
     pressedRoute_.reset();
+    // A press the X server took has reached Resolve, which acts on it (Qt
+    // runs the Console's command on the press); a server gone since holds no
+    // key down, so nothing is left to release, and the launch did its part.
+    if (pressed != KeyRoute::Refused && x->lost()) return kSuccess;
   }
   static_cast<void>(display());  // a key sent on a broken connection went nowhere
   if (*lastKeyRoute_ != KeyRoute::Refused) return kSuccess;

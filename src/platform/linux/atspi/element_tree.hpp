@@ -6,8 +6,8 @@
 
 #include <atspi/atspi-constants.h>
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
