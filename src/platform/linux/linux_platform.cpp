@@ -793,6 +793,12 @@ ResultCode LinuxPlatform::postToProcess(ProcessId pid, RawRef event) {
   static_cast<void>(display());  // a key sent on a broken connection went nowhere
   if (*lastKeyRoute_ != KeyRoute::Refused) return kSuccess;
   if (runsAsWaylandProgram(*x, pid)) throw DesktopFailure(std::string(kResolveIsWaylandProgram));
+  // Another window of Resolve's took the X input focus from the Console since
+  // the check right before Return (Qt tells the bus of a focus change a moment
+  // after X has it): the Console lost the keyboard focus, as that check says.
+  if (key->down && launcherFocusedWindow_ && anotherWindowHoldsFocus(*x, pid, *launcherFocusedWindow_)) {
+    throw DesktopFailure(std::string(automation::sentences::kConsoleLostFocus));
+  }
   return kFailure;
 }
 
